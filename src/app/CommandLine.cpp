@@ -1,0 +1,97 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: parklane [options]\n"
+           "  --headless           draw nothing on screen (offscreen, dummy audio)\n"
+           "  --fast               fixed 1/60 s frames without sleeping\n"
+           "  --frames N           run N frames, then exit\n"
+           "  --seed N             seed every random source from N\n"
+           "  --data-dir DIR       persistent data directory (also PARKLANE_DATA_DIR)\n"
+           "  --log-level LEVEL    info, warning, error or off\n"
+           "  --help               show this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // Options with a value take it from the next argument or after '='.
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (inlineValue) return true;
+            if (i + 1 >= args.size()) {
+                result.error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+
+        if (name == "--headless" && !inlineValue) {
+            o.headless = true;
+        } else if (name == "--fast" && !inlineValue) {
+            o.fast = true;
+        } else if (name == "--help" || name == "-h") {
+            o.help = true;
+        } else if (name == "--frames") {
+            if (!takeValue()) return result;
+            int64_t n = 0;
+            if (!ParseNumber(value, n) || n < 0) {
+                result.error = "--frames needs a whole number >= 0, not '" + value + "'";
+                return result;
+            }
+            o.frames = n;
+        } else if (name == "--seed") {
+            if (!takeValue()) return result;
+            uint64_t n = 0;
+            if (!ParseNumber(value, n)) {
+                result.error = "--seed needs a whole number >= 0, not '" + value + "'";
+                return result;
+            }
+            o.seed = n;
+        } else if (name == "--data-dir") {
+            if (!takeValue()) return result;
+            if (value.empty()) {
+                result.error = "--data-dir needs a directory";
+                return result;
+            }
+            o.dataDir = value;
+        } else if (name == "--log-level") {
+            if (!takeValue()) return result;
+            if (value != "info" && value != "warning" && value != "error" && value != "off") {
+                result.error = "--log-level must be info, warning, error or off, not '" + value + "'";
+                return result;
+            }
+            o.logLevel = value;
+        } else {
+            result.error = "unknown option '" + arg + "'";
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,94 @@
+#include "host/core/Component.h"
+
+#include "host/core/Log.h"
+#include "host/core/Node.h"
+#include "host/core/Runtime.h"
+
+namespace host {
+
+namespace {
+// A throwing hook is this component's fault; the frame goes on for the rest.
+template <class F>
+void Guarded(const Component& c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        log::Error("{}.{} on '{}' threw: {}", c.TypeName(), hook, c.GetNode().Name(), e.what());
+    }
+}
+}  // namespace
+
+Component::~Component() = default;
+
+Runtime& Component::GetRuntime() const {
+    return node_->GetRuntime();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    RefreshActivation();
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && node_ && node_->ActiveInHierarchy() && !destroyRequested_;
+}
+
+void Component::Destroy() {
+    if (destroyRequested_)
+        return;
+    destroyRequested_ = true;
+    node_->GetRuntime().QueueDestroy(this);
+}
+
+CancellationToken Component::DestroyToken() {
+    return destroySource_.Token();
+}
+
+void Component::RefreshActivation() {
+    if (destroyCallbacksRun_)
+        return;
+    const bool nodeActive = node_->ActiveInHierarchy();
+    if (nodeActive && !awoken_) {
+        awoken_ = true;
+        Guarded(*this, "Awake", [&] { Awake(); });
+    }
+    const bool shouldBeEnabled = nodeActive && enabled_ && node_->ActiveInHierarchy();
+    if (shouldBeEnabled && !enabledCalled_) {
+        enabledCalled_ = true;
+        Guarded(*this, "OnEnable", [&] { OnEnable(); });
+    } else if (!shouldBeEnabled && enabledCalled_) {
+        enabledCalled_ = false;
+        Guarded(*this, "OnDisable", [&] { OnDisable(); });
+    }
+}
+
+void Component::RunStart() {
+    started_ = true;
+    Guarded(*this, "Start", [&] { Start(); });
+}
+
+void Component::RunUpdate(bool late) {
+    if (late) {
+        Guarded(*this, "LateUpdate", [&] { LateUpdate(); });
+    } else {
+        Guarded(*this, "Update", [&] { Update(); });
+    }
+}
+
+void Component::RunDestroy() {
+    if (destroyCallbacksRun_)
+        return;
+    destroyCallbacksRun_ = true;
+    destroyRequested_ = true;
+    destroySource_.Cancel();
+    if (enabledCalled_) {
+        enabledCalled_ = false;
+        Guarded(*this, "OnDisable", [&] { OnDisable(); });
+    }
+    if (awoken_)
+        Guarded(*this, "OnDestroy", [&] { OnDestroy(); });
+}
+
+}  // namespace host

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+
+#include "host/core/Cancellation.h"
+#include "host/core/Object.h"
+#include "host/core/Pointer.h"
+
+namespace host {
+
+class FieldReader;
+class Node;
+class Runtime;
+
+// Behaviour attached to a node. Hooks run in this order: Awake (when the
+// component first finds itself active), OnEnable, Start (before its first
+// Update), Update / LateUpdate every frame while enabled and active, OnDisable,
+// OnDestroy (end of the frame Destroy was asked in).
+class Component : public Object {
+  public:
+    Component() = default;
+    ~Component() override;
+
+    Node& GetNode() const { return *node_; }
+    Node* NodePtr() const { return node_; }
+    Runtime& GetRuntime() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and its node active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // Deferred to the end of the frame, like a node's Destroy.
+    void Destroy();
+
+    // Cancelled when this component is destroyed: pass it to waits of
+    // coroutines that belong to the component.
+    CancellationToken DestroyToken();
+
+    // The type name components are registered and looked up by in templates.
+    virtual std::string TypeName() const { return "Component"; }
+
+    // Reads the fields a template sets on this component; runs before Awake.
+    virtual void ReadFields(FieldReader&) {}
+
+    // Pointer handlers (board ray casts and UI targets).
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+    virtual void OnPointerClick(const PointerEvent&) {}
+    virtual void OnPointerEnter(const PointerEvent&) {}
+    virtual void OnPointerExit(const PointerEvent&) {}
+
+  protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+  private:
+    friend class Node;
+    friend class Runtime;
+
+    // Lifecycle plumbing driven by Node and Runtime.
+    void RefreshActivation();
+    void RunStart();
+    void RunUpdate(bool late);
+    void RunDestroy();
+
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool destroyCallbacksRun_ = false;
+    CancellationSource destroySource_;
+};
+
+}  // namespace host

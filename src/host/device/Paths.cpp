@@ -1,0 +1,134 @@
+#include "host/device/Paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/core/Log.h"
+
+namespace host {
+namespace {
+
+constexpr std::string_view kAppFolder = "parklane";
+
+struct PathState {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> persistentDataDir;
+    std::optional<std::filesystem::path> resourcesRoot;
+};
+
+PathState& State() {
+    static PathState state;
+    return state;
+}
+
+bool EnsureDirectory(const std::filesystem::path& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error || !std::filesystem::is_directory(dir, error)) {
+        log::Error("Could not create data folder {}: {}", dir.string(),
+                   error ? error.message() : std::string("not a directory"));
+        return false;
+    }
+    return true;
+}
+
+// $HOME can be unset for services or stripped environments; the password
+// database still knows the home folder then.
+std::string HomeFromPasswordDatabase() {
+    long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(bufferSize > 0 ? static_cast<size_t>(bufferSize) : 16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
+        result->pw_dir) {
+        return result->pw_dir;
+    }
+    return {};
+}
+
+std::filesystem::path ComputeDefaultPersistentDir() {
+    auto dir = Paths::DefaultPersistentDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!dir.empty()) {
+        return dir;
+    }
+    const std::string home = HomeFromPasswordDatabase();
+    dir = Paths::DefaultPersistentDataDir(nullptr, home.c_str());
+    if (!dir.empty()) {
+        return dir;
+    }
+    // Nowhere sensible to keep data; at least keep the game running.
+    std::error_code error;
+    dir = std::filesystem::temp_directory_path(error) / kAppFolder;
+    log::Warning("No home folder found; keeping game data in {}", dir.string());
+    return dir;
+}
+
+std::filesystem::path ComputeDefaultResourcesRoot() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && executable.has_parent_path()) {
+        return executable.parent_path() / "resources";
+    }
+    return std::filesystem::current_path(error) / "resources";
+}
+
+}  // namespace
+
+bool Paths::Configure(std::filesystem::path persistentDataDir,
+                      std::filesystem::path resourcesRoot) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.persistentDataDir = std::move(persistentDataDir);
+    state.resourcesRoot = std::move(resourcesRoot);
+    return EnsureDirectory(*state.persistentDataDir);
+}
+
+std::filesystem::path Paths::PersistentDataDir() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.persistentDataDir) {
+        state.persistentDataDir = ComputeDefaultPersistentDir();
+    }
+    // Checked on every call: the folder may have been removed while running,
+    // and callers expect to be able to write into it straight away.
+    EnsureDirectory(*state.persistentDataDir);
+    return *state.persistentDataDir;
+}
+
+std::filesystem::path Paths::ResourcesRoot() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.resourcesRoot) {
+        state.resourcesRoot = ComputeDefaultResourcesRoot();
+    }
+    return *state.resourcesRoot;
+}
+
+std::filesystem::path Paths::DefaultPersistentDataDir(const char* xdgDataHome, const char* home) {
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (xdgDataHome && *xdgDataHome != '\0') {
+        std::filesystem::path xdg(xdgDataHome);
+        if (xdg.is_absolute()) {
+            return xdg / kAppFolder;
+        }
+    }
+    if (home && *home != '\0') {
+        return std::filesystem::path(home) / ".local" / "share" / kAppFolder;
+    }
+    return {};
+}
+
+void Paths::ResetForTests() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.persistentDataDir.reset();
+    state.resourcesRoot.reset();
+}
+
+}  // namespace host

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "host/core/Math.h"
+#include "host/core/Object.h"
+#include "host/core/Pointer.h"
+#include "host/physics/BoxCollider.h"
+#include "host/physics/Ray.h"
+
+namespace host {
+
+class Node;
+class Runtime;
+
+enum class PointerPhase { Down, Up };
+
+// The board's tap path: a press casts a ray from Camera::Main() and the hit
+// collider's node gets OnPointerDown; the release goes back to that node as
+// OnPointerUp, plus OnPointerClick when it is over the same collider. Each
+// handler goes to every active, enabled component on the node.
+//
+// Platform input is queued and dispatched in the EarlyUpdate phase of the next
+// frame, so game code always sees it at the same point of a frame. Press and
+// Release dispatch at once (tests, tools).
+//
+// Registers a phase hook on the runtime for its lifetime, so it must not
+// outlive the runtime.
+class PointerInput {
+  public:
+    // Sees every event before the board; returning true consumes it. A
+    // consumed press casts no ray. A consumed release casts none either, so it
+    // clicks nothing, but the node holding that pointer still gets its
+    // OnPointerUp: every down a handler saw is paired with an up.
+    using UiFirst = std::function<bool(const PointerEvent&, PointerPhase)>;
+    UiFirst uiFirst;
+
+    explicit PointerInput(Runtime& runtime);
+    ~PointerInput();
+    PointerInput(const PointerInput&) = delete;
+    PointerInput& operator=(const PointerInput&) = delete;
+
+    void QueuePress(Vec2 screen, int pointerId = 0);
+    void QueueRelease(Vec2 screen, int pointerId = 0);
+    size_t PendingCount() const { return pending_.size(); }
+
+    // Immediate dispatch. Each returns whether the board ray hit a collider
+    // (false when consumed by uiFirst or there is no main camera).
+    bool Press(Vec2 screen, int pointerId = 0);
+    bool Release(Vec2 screen, int pointerId = 0);
+
+    // Ends every held pointer with OnPointerUp and no click: focus loss, a
+    // scene change under the finger.
+    void CancelAll();
+
+    // The collider a held pointer went down on; null if not held or gone.
+    BoxCollider* HeldCollider(int pointerId) const;
+
+  private:
+    struct Pending {
+        PointerPhase phase;
+        Vec2 screen;
+        int pointerId;
+    };
+    struct Held {
+        int pointerId;
+        Weak<BoxCollider> collider;
+        Weak<Node> node;
+        Vec2 screen;
+        Vec3 point;  // where the press hit
+        float distance;
+    };
+
+    void Flush();
+    std::optional<Ray> MainCameraRay(Vec2 screen) const;
+    void EndHeld(const Held& held, const PointerEvent& event, bool click);
+
+    Runtime& runtime_;
+    int hookId_ = 0;
+    std::vector<Pending> pending_;
+    std::vector<Held> held_;
+};
+
+}  // namespace host

@@ -1,0 +1,460 @@
+#include "host/scene/Template.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "host/core/Log.h"
+#include "host/core/Runtime.h"
+
+namespace host {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kMaxNesting = 32;  // templates naming templates: stop a cycle
+
+std::string Join(const std::string& where, std::string_view key) {
+    return where + "/" + std::string(key);
+}
+
+bool ParseHexColor(const std::string& text, Color& out) {
+    if (text.size() != 7 && text.size() != 9)
+        return false;
+    if (text[0] != '#')
+        return false;
+    unsigned value[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i + 1 < text.size() / 2 + 1 && 1 + i * 2 < text.size(); ++i) {
+        const std::string byte = text.substr(1 + i * 2, 2);
+        char* end = nullptr;
+        value[i] = static_cast<unsigned>(std::strtoul(byte.c_str(), &end, 16));
+        if (end != byte.c_str() + 2)
+            return false;
+    }
+    out = {value[0] / 255.0f, value[1] / 255.0f, value[2] / 255.0f, value[3] / 255.0f};
+    return true;
+}
+
+bool ReadFloats(const json& j, float* out, size_t minCount, size_t maxCount) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
+        return false;
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number())
+            return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- registry
+
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName) const {
+    auto it = factories_.find(typeName);
+    if (it == factories_.end())
+        return nullptr;
+    return it->second();
+}
+
+// ---------------------------------------------------------------- fields
+
+FieldReader::FieldReader(TemplateLibrary& library, const std::string& file, std::string where,
+                         const json& fields)
+    : library_(library), file_(file), where_(std::move(where)), fields_(fields) {}
+
+bool FieldReader::Has(std::string_view key) const {
+    return Raw(key) != nullptr;
+}
+
+const json* FieldReader::Raw(std::string_view key) const {
+    if (!fields_.is_object())
+        return nullptr;
+    auto it = fields_.find(key);
+    if (it == fields_.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+std::string FieldReader::PathOf(std::string_view key) const {
+    return Join(where_, key);
+}
+
+void FieldReader::Fail(std::string_view key, const std::string& what) const {
+    throw TemplateError(file_, PathOf(key), what);
+}
+
+void FieldReader::Read(std::string_view key, bool& out) const {
+    if (const json* j = Raw(key)) {
+        if (!j->is_boolean())
+            Fail(key, "expected true or false");
+        out = j->get<bool>();
+    }
+}
+
+void FieldReader::Read(std::string_view key, int& out) const {
+    if (const json* j = Raw(key)) {
+        if (!j->is_number_integer())
+            Fail(key, "expected an integer");
+        out = j->get<int>();
+    }
+}
+
+void FieldReader::Read(std::string_view key, float& out) const {
+    if (const json* j = Raw(key)) {
+        if (!j->is_number())
+            Fail(key, "expected a number");
+        out = j->get<float>();
+    }
+}
+
+void FieldReader::Read(std::string_view key, std::string& out) const {
+    if (const json* j = Raw(key)) {
+        if (!j->is_string())
+            Fail(key, "expected a string");
+        out = j->get<std::string>();
+    }
+}
+
+void FieldReader::Read(std::string_view key, Vec2& out) const {
+    if (const json* j = Raw(key)) {
+        float v[2];
+        if (!ReadFloats(*j, v, 2, 2))
+            Fail(key, "expected [x, y]");
+        out = {v[0], v[1]};
+    }
+}
+
+void FieldReader::Read(std::string_view key, Vec3& out) const {
+    if (const json* j = Raw(key)) {
+        float v[3];
+        if (!ReadFloats(*j, v, 3, 3))
+            Fail(key, "expected [x, y, z]");
+        out = {v[0], v[1], v[2]};
+    }
+}
+
+void FieldReader::Read(std::string_view key, Color& out) const {
+    if (const json* j = Raw(key)) {
+        if (j->is_string()) {
+            if (!ParseHexColor(j->get<std::string>(), out))
+                Fail(key, "expected #RRGGBB[AA]");
+            return;
+        }
+        float v[4] = {1, 1, 1, 1};
+        if (!ReadFloats(*j, v, 3, 4))
+            Fail(key, "expected [r, g, b(, a)] or #RRGGBB[AA]");
+        out = {v[0], v[1], v[2], v[3]};
+    }
+}
+
+void FieldReader::Read(std::string_view key, std::vector<int>& out) const {
+    if (const json* j = Raw(key)) {
+        if (!j->is_array())
+            Fail(key, "expected a list of integers");
+        out.clear();
+        for (const auto& e : *j) {
+            if (!e.is_number_integer())
+                Fail(key, "expected a list of integers");
+            out.push_back(e.get<int>());
+        }
+    }
+}
+
+void FieldReader::Read(std::string_view key, std::vector<std::string>& out) const {
+    if (const json* j = Raw(key)) {
+        if (!j->is_array())
+            Fail(key, "expected a list of strings");
+        out.clear();
+        for (const auto& e : *j) {
+            if (!e.is_string())
+                Fail(key, "expected a list of strings");
+            out.push_back(e.get<std::string>());
+        }
+    }
+}
+
+void FieldReader::Read(std::string_view key, TemplateRef& out) const {
+    if (const json* j = Raw(key)) {
+        const json* name = j->is_object() ? &(*j)["template"] : nullptr;
+        if (!name || !name->is_string())
+            Fail(key, "expected {\"template\": name}");
+        try {
+            out = library_.Load(name->get<std::string>());
+        } catch (const TemplateError& e) {
+            Fail(key, std::string("cannot load the named template: ") + e.what());
+        }
+    }
+}
+
+namespace {
+// {"node": "a/b"} → "a/b"; "" names the template root itself.
+bool NodePath(const json& j, std::string& path) {
+    if (!j.is_object())
+        return false;
+    auto it = j.find("node");
+    if (it == j.end() || !it->is_string())
+        return false;
+    path = it->get<std::string>();
+    return true;
+}
+
+Node* Resolve(Node* root, const std::string& path, const std::string& file,
+              const std::string& where) {
+    Node* node = nullptr;
+    if (!root) {
+        node = Runtime::Current().Find(path);  // scene files: from the scene's roots
+    } else {
+        node = path.empty() ? root : root->Find(path);
+    }
+    if (!node)
+        throw TemplateError(file, where, "no node at '" + path + "'");
+    return node;
+}
+}  // namespace
+
+void FieldReader::ReadNodeThen(std::string_view key,
+                               std::function<void(Node*, const std::string&)> then) {
+    const json* j = Raw(key);
+    if (!j)
+        return;
+    std::string path;
+    if (!NodePath(*j, path))
+        Fail(key, "expected {\"node\": path}");
+    resolvers_.push_back([path, then = std::move(then), file = file_, where = PathOf(key)](
+                             Node* root) { then(Resolve(root, path, file, where), where); });
+}
+
+void FieldReader::ReadNodeListThen(
+    std::string_view key, std::function<void(std::vector<Node*>, const std::string&)> then) {
+    const json* j = Raw(key);
+    if (!j)
+        return;
+    if (!j->is_array())
+        Fail(key, "expected a list of {\"node\": path}");
+    std::vector<std::string> paths;
+    for (const auto& e : *j) {
+        std::string path;
+        if (!NodePath(e, path))
+            Fail(key, "expected a list of {\"node\": path}");
+        paths.push_back(path);
+    }
+    resolvers_.push_back(
+        [paths, then = std::move(then), file = file_, where = PathOf(key)](Node* root) {
+            std::vector<Node*> nodes;
+            for (const auto& p : paths)
+                nodes.push_back(Resolve(root, p, file, where));
+            then(std::move(nodes), where);
+        });
+}
+
+void FieldReader::ReadNode(std::string_view key, Node*& out) {
+    ReadNodeThen(key, [&out](Node* node, const std::string&) { out = node; });
+}
+
+void FieldReader::ReadNodes(std::string_view key, std::vector<Node*>& out) {
+    ReadNodeListThen(
+        key, [&out](std::vector<Node*> nodes, const std::string&) { out = std::move(nodes); });
+}
+
+// ---------------------------------------------------------------- library
+
+TemplateLibrary::TemplateLibrary(Runtime& runtime) : runtime_(runtime) {}
+
+void TemplateLibrary::SetRoot(std::filesystem::path root) {
+    root_ = std::move(root);
+    cache_.clear();
+}
+
+TemplateRef TemplateLibrary::Load(const std::string& name) {
+    if (auto it = cache_.find(name); it != cache_.end())
+        return it->second;
+    const std::string file = name + ".json";
+    // Names are resource paths: keep them inside the resources root.
+    const std::filesystem::path relative(file);
+    for (const auto& part : relative) {
+        if (part == "..")
+            throw TemplateError(file, "", "the name leaves the resources folder");
+    }
+    if (relative.is_absolute())
+        throw TemplateError(file, "", "the name must be relative");
+    std::ifstream in(root_ / relative, std::ios::binary);
+    if (!in)
+        throw TemplateError(file, "", "file not found under " + root_.string());
+    json parsed = json::parse(in, nullptr, false);
+    if (parsed.is_discarded())
+        throw TemplateError(file, "", "not valid JSON");
+    return FromJson(name, std::move(parsed));
+}
+
+TemplateRef TemplateLibrary::FromJson(const std::string& name, json root) {
+    auto data = std::make_shared<TemplateData>();
+    data->name = name;
+    data->root = std::move(root);
+    cache_[name] = data;
+    return data;
+}
+
+Node* TemplateLibrary::Instantiate(const std::string& name, Node* parent) {
+    return Instantiate(Load(name), parent);
+}
+
+Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent) {
+    std::vector<std::pair<Node*, FieldReader::Resolver>> resolvers;
+    std::vector<Node*> built;
+    try {
+        built.push_back(Build(*templ, templ->root, "", parent, resolvers, 0, true));
+        for (auto& [templateRoot, resolve] : resolvers)
+            resolve(templateRoot);
+    } catch (...) {
+        // Half-built trees must not linger in the scene.
+        for (Node* n : built)
+            n->Destroy();
+        throw;
+    }
+    Wake(built.front(), templ->root);
+    return built.front();
+}
+
+void TemplateLibrary::Wake(Node* node, const json& j) {
+    // Everything was built inactive so that fields and references are in
+    // place before any Awake; now the tree wakes up in hierarchy order.
+    bool active = true;
+    if (auto it = j.find("active"); it != j.end() && it->is_boolean())
+        active = *it;
+    node->SetActive(active);
+}
+
+Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const std::string& where,
+                             Node* parent,
+                             std::vector<std::pair<Node*, FieldReader::Resolver>>& resolvers,
+                             int depth, bool top) {
+    const std::string file = templ.name + ".json";
+    if (depth > kMaxNesting)
+        throw TemplateError(file, where, "templates nest too deep");
+    if (!j.is_object())
+        throw TemplateError(file, where, "expected a node object");
+    const size_t firstResolver = resolvers.size();
+
+    Node* node = nullptr;
+    if (auto it = j.find("template"); it != j.end()) {
+        // A nested instance of another template; its references stay its own.
+        if (!it->is_string())
+            throw TemplateError(file, where + "/template", "expected a name");
+        TemplateRef inner;
+        try {
+            inner = Load(it->get<std::string>());
+        } catch (const TemplateError& e) {
+            throw TemplateError(file, where + "/template", e.what());
+        }
+        node = Build(*inner, inner->root, "", parent, resolvers, depth + 1, true);
+        if (!top)
+            Wake(node, inner->root);
+    } else {
+        node = runtime_.CreateNode("Node", parent);
+        node->SetActive(false);
+    }
+    try {
+        // The top node stays inactive until the caller wakes the tree; the ones
+        // below take their own flag now (they only wake with the top one).
+        if (!top) {
+            if (auto it = j.find("active"); it != j.end()) {
+                if (!it->is_boolean())
+                    throw TemplateError(file, where + "/active", "expected a bool");
+                node->SetActive(*it);
+            } else if (!j.contains("template")) {
+                node->SetActive(true);
+            }
+        }
+
+        FieldReader transform(*this, file, where, j);
+        std::string name = node->Name();
+        transform.Read("name", name);
+        node->SetName(name);
+        Vec3 v = node->LocalPosition();
+        transform.Read("position", v);
+        node->SetLocalPosition(v);
+        if (transform.Has("rotation")) {
+            Vec3 e{0, 0, 0};
+            transform.Read("rotation", e);
+            node->SetLocalEulerAngles(e);
+        }
+        v = node->LocalScale();
+        transform.Read("scale", v);
+        node->SetLocalScale(v);
+
+        if (auto it = j.find("components"); it != j.end()) {
+            if (!it->is_array())
+                throw TemplateError(file, where + "/components", "expected a list");
+            for (size_t i = 0; i < it->size(); ++i) {
+                const json& cj = (*it)[i];
+                const std::string cwhere = where + "/components/" + std::to_string(i);
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                    throw TemplateError(file, cwhere, "expected {\"type\": name, ...}");
+                }
+                const std::string type = cj["type"];
+                auto component = registry_.Create(type);
+                if (!component)
+                    throw TemplateError(file, cwhere, "unknown component type " + type);
+                FieldReader fields(*this, file, cwhere, cj);
+                component->ReadFields(fields);
+                for (auto& r : fields.Resolvers())
+                    resolvers.emplace_back(nullptr, std::move(r));
+                node->AddComponent(std::move(component));
+            }
+        }
+
+        if (auto it = j.find("children"); it != j.end()) {
+            if (!it->is_array())
+                throw TemplateError(file, where + "/children", "expected a list");
+            for (size_t i = 0; i < it->size(); ++i) {
+                Build(templ, (*it)[i], where + "/children/" + std::to_string(i), node, resolvers,
+                      depth, false);
+            }
+        }
+    } catch (...) {
+        node->Destroy();  // a half-built node must not stay in the scene
+        throw;
+    }
+
+    // References are relative to the root of the template they were written
+    // in; in a scene file, to the scene (a path starts with a root's name).
+    if (top && !(buildingScene_ && depth == 0)) {
+        for (size_t i = firstResolver; i < resolvers.size(); ++i) {
+            if (!resolvers[i].first)
+                resolvers[i].first = node;
+        }
+    }
+    return node;
+}
+
+void TemplateLibrary::BuildScene(const std::string& sceneName) {
+    TemplateRef scene = Load("Scenes/" + sceneName);
+    const std::string file = scene->name + ".json";
+    auto nodesIt = scene->root.find("nodes");
+    if (nodesIt == scene->root.end() || !nodesIt->is_array()) {
+        throw TemplateError(file, "/nodes", "expected a list of nodes");
+    }
+    const json& nodes = *nodesIt;
+    std::vector<std::pair<Node*, FieldReader::Resolver>> resolvers;
+    std::vector<Node*> built;
+    try {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            buildingScene_ = true;
+            built.push_back(Build(*scene, nodes[i], "/nodes/" + std::to_string(i), nullptr,
+                                  resolvers, 0, true));
+            buildingScene_ = false;
+        }
+        for (auto& [templateRoot, resolve] : resolvers)
+            resolve(templateRoot);
+    } catch (...) {
+        buildingScene_ = false;
+        for (Node* n : built)
+            n->Destroy();
+        throw;
+    }
+    for (size_t i = 0; i < built.size(); ++i)
+        Wake(built[i], nodes[i]);
+}
+
+}  // namespace host

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/Math.h"
+#include "host/core/Node.h"
+
+namespace host {
+
+class Runtime;
+class TemplateLibrary;
+
+// A malformed template: the message names the file and the JSON path in it.
+class TemplateError : public std::runtime_error {
+  public:
+    TemplateError(const std::string& file, const std::string& where, const std::string& what)
+        : std::runtime_error(file + ": " + (where.empty() ? "/" : where) + ": " + what) {}
+};
+
+// A parsed template file: a node tree with components and their fields.
+struct TemplateData {
+    std::string name;  // resource path without extension, e.g. "Templates/Vehicle"
+    nlohmann::json root;
+};
+using TemplateRef = std::shared_ptr<const TemplateData>;
+
+// Builds components by type name.
+class ComponentRegistry {
+  public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+
+    template <class T>
+    void Register(const std::string& typeName) {
+        factories_[typeName] = [] { return std::make_unique<T>(); };
+    }
+    void Register(const std::string& typeName, Factory factory) {
+        factories_[typeName] = std::move(factory);
+    }
+    bool Has(const std::string& typeName) const { return factories_.count(typeName) > 0; }
+    std::unique_ptr<Component> Create(const std::string& typeName) const;
+
+  private:
+    std::map<std::string, Factory, std::less<>> factories_;
+};
+
+// What a component sees of its template fields. Absent fields keep the
+// component's own defaults; a field of the wrong shape is a TemplateError.
+// Node and component references ({"node": "path/from/the/template/root"})
+// resolve once the whole tree exists, before any Awake.
+class FieldReader {
+  public:
+    FieldReader(TemplateLibrary& library, const std::string& file, std::string where,
+                const nlohmann::json& fields);
+
+    bool Has(std::string_view key) const;
+    const nlohmann::json* Raw(std::string_view key) const;
+
+    void Read(std::string_view key, bool& out) const;
+    void Read(std::string_view key, int& out) const;
+    void Read(std::string_view key, float& out) const;
+    void Read(std::string_view key, std::string& out) const;
+    void Read(std::string_view key, Vec2& out) const;
+    void Read(std::string_view key, Vec3& out) const;
+    // [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+    void Read(std::string_view key, Color& out) const;
+    void Read(std::string_view key, std::vector<int>& out) const;
+    void Read(std::string_view key, std::vector<std::string>& out) const;
+    // {"template": "Templates/Passenger"}: the template, loaded now.
+    void Read(std::string_view key, TemplateRef& out) const;
+
+    void ReadNode(std::string_view key, Node*& out);
+    void ReadNodes(std::string_view key, std::vector<Node*>& out);
+    template <class T>
+    void ReadComponent(std::string_view key, T*& out) {
+        ReadNodeThen(key, [&out, file = file_](Node* node, const std::string& where) {
+            out = FindOn<T>(node, file, where);
+        });
+    }
+    template <class T>
+    void ReadComponents(std::string_view key, std::vector<T*>& out) {
+        ReadNodeListThen(key,
+                         [&out, file = file_](std::vector<Node*> nodes, const std::string& where) {
+                             out.clear();
+                             for (Node* node : nodes)
+                                 out.push_back(FindOn<T>(node, file, where));
+                         });
+    }
+
+    [[noreturn]] void Fail(std::string_view key, const std::string& what) const;
+
+    // Filled by the reader, run by the instantiation once the tree is built.
+    using Resolver = std::function<void(Node* templateRoot)>;
+    std::vector<Resolver>& Resolvers() { return resolvers_; }
+
+  private:
+    template <class T>
+    static T* FindOn(Node* node, const std::string& file, const std::string& where);
+    void ReadNodeThen(std::string_view key, std::function<void(Node*, const std::string&)> then);
+    void ReadNodeListThen(std::string_view key,
+                          std::function<void(std::vector<Node*>, const std::string&)> then);
+    std::string PathOf(std::string_view key) const;
+
+    TemplateLibrary& library_;
+    const std::string& file_;
+    std::string where_;
+    const nlohmann::json& fields_;
+    std::vector<Resolver> resolvers_;
+};
+
+// Loads template files from the resources root (cached) and instantiates them.
+class TemplateLibrary {
+  public:
+    explicit TemplateLibrary(Runtime& runtime);
+
+    void SetRoot(std::filesystem::path root);
+    const std::filesystem::path& Root() const { return root_; }
+    ComponentRegistry& Registry() { return registry_; }
+
+    // "Templates/Vehicle" reads <root>/Templates/Vehicle.json. Throws TemplateError.
+    TemplateRef Load(const std::string& name);
+    // Builds the template's tree under `parent` (a root when null).
+    Node* Instantiate(const TemplateRef& templ, Node* parent = nullptr);
+    Node* Instantiate(const std::string& name, Node* parent = nullptr);
+    // A scene file: {"nodes": [node, ...]}, each a root. Throws TemplateError.
+    void BuildScene(const std::string& sceneName);
+    // The same from JSON already in memory (tests, tools).
+    TemplateRef FromJson(const std::string& name, nlohmann::json root);
+
+  private:
+    Node* Build(const TemplateData& file, const nlohmann::json& json, const std::string& where,
+                Node* parent, std::vector<std::pair<Node*, FieldReader::Resolver>>& resolvers,
+                int depth, bool top);
+    static void Wake(Node* node, const nlohmann::json& json);
+
+    Runtime& runtime_;
+    std::filesystem::path root_;
+    ComponentRegistry registry_;
+    std::map<std::string, TemplateRef, std::less<>> cache_;
+    bool buildingScene_ = false;  // building the roots of a scene file
+};
+
+template <class T>
+T* FieldReader::FindOn(Node* node, const std::string& file, const std::string& where) {
+    if (!node)
+        return nullptr;
+    T* found = node->template GetComponent<T>();
+    if (!found) {
+        throw TemplateError(file, where, "node '" + node->Name() + "' has no such component");
+    }
+    return found;
+}
+
+}  // namespace host

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/Runtime.h"
+#include "host/scene/SceneManager.h"
+
+using namespace host;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Writes every lifecycle hook it sees into a shared journal.
+class Probe : public Component {
+  public:
+    Probe(std::vector<std::string>& journal, std::string tag)
+        : journal_(journal), tag_(std::move(tag)) {}
+    std::function<void()> onUpdate;
+
+  protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        Note("Update");
+        if (onUpdate)
+            onUpdate();
+    }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+  private:
+    void Note(const char* hook) { journal_.push_back(tag_ + "." + hook); }
+    std::vector<std::string>& journal_;
+    std::string tag_;
+};
+
+using Journal = std::vector<std::string>;
+
+TEST(NodeTest, LifecycleRunsInOrder) {
+    Runtime runtime;
+    Journal journal;
+    Node* node = runtime.CreateNode("n");
+    node->AddComponent<Probe>(journal, "p");
+    EXPECT_EQ(journal, (Journal{"p.Awake", "p.OnEnable"}));
+    runtime.Step(kDt);
+    EXPECT_EQ(journal, (Journal{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+    journal.clear();
+    node->Destroy();
+    EXPECT_TRUE(journal.empty()) << "destroy waits for the end of the frame";
+    runtime.Step(kDt);
+    // Once asked to go it gets no more updates, only its farewell hooks.
+    EXPECT_EQ(journal, (Journal{"p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST(NodeTest, InactiveParentDefersAwakeAndStopsUpdates) {
+    Runtime runtime;
+    Journal journal;
+    Node* parent = runtime.CreateNode("parent");
+    parent->SetActive(false);
+    Node* child = parent->CreateChild("child");
+    child->AddComponent<Probe>(journal, "c");
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    runtime.Step(kDt);
+    EXPECT_TRUE(journal.empty());
+
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable"}));
+    runtime.Step(kDt);
+    parent->SetActive(false);
+    EXPECT_EQ(journal.back(), "c.OnDisable");
+    journal.clear();
+    runtime.Step(kDt);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST(NodeTest, DestroyDuringUpdateIsSafeForTheRestOfTheFrame) {
+    Runtime runtime;
+    Journal journal;
+    Node* a = runtime.CreateNode("a");
+    Node* b = runtime.CreateNode("b");
+    auto* pa = a->AddComponent<Probe>(journal, "a");
+    b->AddComponent<Probe>(journal, "b");
+    runtime.Step(kDt);
+    // a destroys b (later in the update order) and itself mid-iteration.
+    pa->onUpdate = [&] {
+        b->Destroy();
+        a->Destroy();
+        runtime.CreateNode("spawned")->AddComponent<Probe>(journal, "s");
+    };
+    journal.clear();
+    runtime.Step(kDt);
+    // b is skipped for the rest of the frame but its memory stays valid; the
+    // new node awakes but waits for next frame to update; both go at the end.
+    EXPECT_EQ(journal, (Journal{"a.Update", "s.Awake", "s.OnEnable", "b.OnDisable", "b.OnDestroy",
+                                "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(runtime.Find("a"), nullptr);
+    EXPECT_NE(runtime.Find("spawned"), nullptr);
+}
+
+TEST(NodeTest, FindBySlashPathAndComponentLookup) {
+    Runtime runtime;
+    Journal journal;
+    Node* root = runtime.CreateNode("Canvas");
+    Node* button = root->CreateChild("root_node")->CreateChild("Play_btn");
+    button->AddComponent<Probe>(journal, "btn");
+    EXPECT_EQ(root->Find("root_node/Play_btn"), button);
+    EXPECT_EQ(runtime.Find("Canvas/root_node/Play_btn"), button);
+    EXPECT_EQ(root->Find("root_node/Missing"), nullptr);
+    EXPECT_NE(root->GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(root->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 1u);
+    button->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_NE(root->GetComponentInChildren<Probe>(true), nullptr);
+}
+
+TEST(NodeTest, WorldTransformFollowsParents) {
+    Runtime runtime;
+    Node* parent = runtime.CreateNode("p");
+    parent->SetLocalPosition({10, 0, 0});
+    parent->SetLocalEulerAngles({0, 90, 0});
+    parent->SetLocalScale({2, 2, 2});
+    Node* child = parent->CreateChild("c");
+    child->SetLocalPosition({0, 0, 1});
+    const Vec3 world = child->Position();
+    EXPECT_NEAR(world.x, 12, 1e-4);  // +z turned by 90° about y is +x, doubled
+    EXPECT_NEAR(world.z, 0, 1e-4);
+
+    // Re-parenting keeps the world position unless told otherwise.
+    child->SetParent(nullptr);
+    EXPECT_NEAR(child->Position().x, 12, 1e-4);
+    child->SetParent(parent, false);
+    EXPECT_NEAR(child->LocalPosition().x, 12, 1e-4);
+}
+
+TEST(NodeTest, EulerAnglesRoundTrip) {
+    for (Vec3 e : {Vec3(0, 90, 0), Vec3(30, 45, 10), Vec3(0, 270, 0), Vec3(10, 0, 350)}) {
+        const Vec3 back = EulerFromQuat(QuatFromEuler(e));
+        const Quat a = QuatFromEuler(e), b = QuatFromEuler(back);
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-4) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+bool BuildScene(Runtime& runtime, const std::string& name) {
+    runtime.CreateNode(name + "_root");
+    return name != "broken";
+}
+
+TEST(NodeTest, SceneLoadsReplaceNonPersistentRootsAndNotify) {
+    Runtime runtime;
+    Journal journal;
+    int hooks = 0;
+    runtime.AddLoadHook([&] {
+        ++hooks;
+        journal.push_back("hook");
+    });
+    runtime.Scenes().SetBuilder(BuildScene);
+    runtime.Scenes().AddUnloadedListener([&](const std::string& n) { journal.push_back("-" + n); });
+    runtime.Scenes().AddLoadedListener([&](const std::string& n) { journal.push_back("+" + n); });
+
+    Node* keep = runtime.CreateNode("Services");
+    keep->SetPersistent(true);
+    ASSERT_TRUE(runtime.Scenes().LoadScene("first"));
+    ASSERT_TRUE(runtime.Scenes().LoadScene("second"));
+    EXPECT_EQ(journal, (Journal{"hook", "+first", "-first", "+second"}));
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(runtime.Find("first_root"), nullptr);
+    EXPECT_NE(runtime.Find("second_root"), nullptr);
+    EXPECT_EQ(runtime.Find("Services"), keep);
+
+    // A load asked for inside a frame happens at its end.
+    keep->AddComponent<Probe>(journal, "s")->onUpdate = [&] {
+        if (runtime.Scenes().ActiveSceneName() == "second")
+            runtime.Scenes().LoadScene("third");
+    };
+    runtime.Step(kDt);
+    EXPECT_EQ(runtime.Scenes().ActiveSceneName(), "third");
+    EXPECT_FALSE(runtime.Scenes().LoadScene("broken"));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/core/Runtime.h"
+#include "host/scene/SceneManager.h"
+#include "host/scene/Template.h"
+
+using namespace host;
+using nlohmann::json;
+
+namespace {
+
+class Seat : public Component {
+  public:
+    std::string TypeName() const override { return "Seat"; }
+    void ReadFields(FieldReader& f) override { f.Read("index", index); }
+    int index = -1;
+};
+
+class Car : public Component {
+  public:
+    std::string TypeName() const override { return "Car"; }
+    void ReadFields(FieldReader& f) override {
+        f.Read("speed", speed);
+        f.Read("tint", tint);
+        f.Read("rider", rider);
+        f.ReadComponents("seats", seats);
+        f.ReadNode("roof", roof);
+    }
+    void Awake() override {
+        // Fields and references are in place before Awake.
+        seatsAtAwake = seats.size();
+        roofAtAwake = roof != nullptr;
+    }
+    float speed = 1;
+    Color tint;
+    TemplateRef rider;
+    std::vector<Seat*> seats;
+    Node* roof = nullptr;
+    size_t seatsAtAwake = 0;
+    bool roofAtAwake = false;
+};
+
+class TemplateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("parklane-templates-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_ / "Scenes");
+        runtime_.Templates().SetRoot(dir_);
+        runtime_.Templates().Registry().Register<Car>("Car");
+        runtime_.Templates().Registry().Register<Seat>("Seat");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    void Write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories((dir_ / (name + ".json")).parent_path());
+        std::ofstream(dir_ / (name + ".json")) << text;
+    }
+
+    std::string ErrorOf(const std::string& name) {
+        try {
+            runtime_.Templates().Instantiate(name);
+        } catch (const TemplateError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    Runtime runtime_;
+    std::filesystem::path dir_;
+};
+
+const char* kCar = R"({
+  "name": "Car", "position": [1, 2, 3], "rotation": [0, 90, 0],
+  "components": [{"type": "Car", "speed": 2.5, "tint": "#FF000080",
+                  "rider": {"template": "Rider"},
+                  "seats": [{"node": "Seats/S0"}, {"node": "Seats/S1"}],
+                  "roof": {"node": "Roof"}}],
+  "children": [
+    {"name": "Seats", "children": [
+      {"name": "S0", "components": [{"type": "Seat", "index": 0}]},
+      {"name": "S1", "components": [{"type": "Seat", "index": 1}]}]},
+    {"name": "Roof", "active": false}
+  ]
+})";
+
+TEST_F(TemplateTest, BuildsTreeFieldsAndReferences) {
+    Write("Rider", R"({"name": "Rider"})");
+    Write("Car", kCar);
+    Node* parent = runtime_.CreateNode("Board");
+    Node* car = runtime_.Templates().Instantiate("Car", parent);
+
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->Parent(), parent);
+    EXPECT_FLOAT_EQ(car->LocalPosition().y, 2);
+    EXPECT_NEAR(car->LocalEulerAngles().y, 90, 1e-3);
+    auto* c = car->GetComponent<Car>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->speed, 2.5f);
+    EXPECT_NEAR(c->tint.a, 128 / 255.0f, 1e-6);
+    ASSERT_TRUE(c->rider);
+    EXPECT_EQ(c->rider->name, "Rider");
+    ASSERT_EQ(c->seats.size(), 2u);
+    EXPECT_EQ(c->seats[1]->index, 1);
+    EXPECT_EQ(c->roof, car->Find("Roof"));
+    EXPECT_FALSE(c->roof->ActiveSelf());
+    EXPECT_EQ(c->seatsAtAwake, 2u);
+    EXPECT_TRUE(c->roofAtAwake);
+
+    // A nested template instance keeps its references and takes overrides.
+    Write("Pair", R"({"name": "Pair", "children": [
+        {"template": "Car", "name": "Left", "position": [-1, 0, 0]},
+        {"template": "Car", "name": "Right"}]})");
+    Node* pair = runtime_.Templates().Instantiate("Pair");
+    Node* left = pair->Find("Left");
+    ASSERT_NE(left, nullptr);
+    EXPECT_FLOAT_EQ(left->LocalPosition().x, -1);
+    EXPECT_EQ(left->GetComponent<Car>()->roof, left->Find("Roof"));
+}
+
+TEST_F(TemplateTest, MalformedTemplatesNameTheFileAndThePath) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{ not json", "Bad.json: /: not valid JSON"},
+        {R"({"components": [{"type": "Car", "speed": "fast"}]})",
+         "Bad.json: /components/0/speed: expected a number"},
+        {R"({"children": [{"components": [{"type": "Plane"}]}]})",
+         "Bad.json: /children/0/components/0: unknown component type Plane"},
+        {R"({"components": [{"type": "Car", "roof": {"node": "Nope"}}]})",
+         "Bad.json: /components/0/roof: no node at 'Nope'"},
+        {R"({"components": [{"type": "Car", "seats": [{"node": ""}]}]})",
+         "Bad.json: /components/0/seats: node 'Node' has no such component"},
+        {R"({"position": [1, 2]})", "Bad.json: /position: expected [x, y, z]"},
+        {R"({"children": [{"template": "Missing"}]})", "Bad.json: /children/0/template:"},
+        {R"({"template": "Bad"})", "nest too deep"},
+    };
+    for (const auto& c : cases) {
+        Write("Bad", c.text);
+        runtime_.Templates().SetRoot(dir_);  // drop the cache
+        const std::string error = ErrorOf("Bad");
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << "\n got: " << error;
+    }
+    EXPECT_NE(ErrorOf("../outside").find("leaves the resources folder"), std::string::npos);
+    EXPECT_NE(ErrorOf("Nowhere").find("Nowhere.json: /: file not found"), std::string::npos);
+
+    // Failed builds leave nothing behind once the frame ends.
+    runtime_.Step(0.016f);
+    EXPECT_TRUE(runtime_.Roots().empty());
+}
+
+TEST_F(TemplateTest, SceneFileRootsReferToEachOtherByPath) {
+    Write("Rider", R"({"name": "Rider"})");
+    Write("Car", kCar);
+    Write("Scenes/Level", R"({"nodes": [
+        {"name": "Board", "children": [{"template": "Car", "name": "Car0"}]},
+        {"name": "Hud", "components": [{"type": "Car", "roof": {"node": "Board/Car0/Roof"}}]}
+    ]})");
+    ASSERT_TRUE(runtime_.Scenes().LoadScene("Level"));
+    Node* hud = runtime_.Find("Hud");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetComponent<Car>()->roof, runtime_.Find("Board/Car0/Roof"));
+
+    Write("Scenes/Broken", R"({"nodes": {}})");
+    EXPECT_FALSE(runtime_.Scenes().LoadScene("Broken"));
+}
+
+}  // namespace
