@@ -200,7 +200,8 @@ TEST(CryptoAes, RejectsBadCipherText) {
         {"Z0x+8454yr2c7JwSWCOmOQ==\n", kKey, "trailing newline"},
         {"Zm9v", kKey, "3 bytes: not a whole block"},
         {Base64Encode(std::string(17, 'x')), kKey, "17 bytes: not a whole block"},
-        // printf '' | ... with kOtherKey fails too: openssl enc -d reports "bad decrypt".
+        // The next three also fail in the openssl tool ("bad decrypt"), e.g.
+        // echo <cipher> | base64 -d | openssl enc -d -aes-128-ecb -K <hex of key> -nosalt
         {"Z0x+8454yr2c7JwSWCOmOQ==", kOtherKey, "wrong key"},
         {"L0QaFL042l1nkzJlbkm/Sw==", kKey, "wrong key"},
         // First block of the "exactly16bytes!!" cipher: its last byte is '!', not padding.

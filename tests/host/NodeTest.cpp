@@ -41,8 +41,8 @@ class Probe : public Component {
 using Journal = std::vector<std::string>;
 
 TEST(NodeTest, LifecycleRunsInOrder) {
+    Journal journal;  // outlives the runtime, whose shutdown still reports
     Runtime runtime;
-    Journal journal;
     Node* node = runtime.CreateNode("n");
     node->AddComponent<Probe>(journal, "p");
     EXPECT_EQ(journal, (Journal{"p.Awake", "p.OnEnable"}));
@@ -57,8 +57,8 @@ TEST(NodeTest, LifecycleRunsInOrder) {
 }
 
 TEST(NodeTest, InactiveParentDefersAwakeAndStopsUpdates) {
+    Journal journal;  // outlives the runtime, whose shutdown still reports
     Runtime runtime;
-    Journal journal;
     Node* parent = runtime.CreateNode("parent");
     parent->SetActive(false);
     Node* child = parent->CreateChild("child");
@@ -78,8 +78,8 @@ TEST(NodeTest, InactiveParentDefersAwakeAndStopsUpdates) {
 }
 
 TEST(NodeTest, DestroyDuringUpdateIsSafeForTheRestOfTheFrame) {
+    Journal journal;  // outlives the runtime, whose shutdown still reports
     Runtime runtime;
-    Journal journal;
     Node* a = runtime.CreateNode("a");
     Node* b = runtime.CreateNode("b");
     auto* pa = a->AddComponent<Probe>(journal, "a");
@@ -102,8 +102,8 @@ TEST(NodeTest, DestroyDuringUpdateIsSafeForTheRestOfTheFrame) {
 }
 
 TEST(NodeTest, FindBySlashPathAndComponentLookup) {
+    Journal journal;  // outlives the runtime, whose shutdown still reports
     Runtime runtime;
-    Journal journal;
     Node* root = runtime.CreateNode("Canvas");
     Node* button = root->CreateChild("root_node")->CreateChild("Play_btn");
     button->AddComponent<Probe>(journal, "btn");
@@ -151,8 +151,8 @@ bool BuildScene(Runtime& runtime, const std::string& name) {
 }
 
 TEST(NodeTest, SceneLoadsReplaceNonPersistentRootsAndNotify) {
+    Journal journal;  // outlives the runtime, whose shutdown still reports
     Runtime runtime;
-    Journal journal;
     int hooks = 0;
     runtime.AddLoadHook([&] {
         ++hooks;

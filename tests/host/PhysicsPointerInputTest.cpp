@@ -77,7 +77,7 @@ std::vector<std::string> Lines(const Journal& journal) {
     return lines;
 }
 
-using Lines_ = std::vector<std::string>;
+using Expected = std::vector<std::string>;
 
 // Board camera over two one-unit pieces: A at the origin, B three units right.
 class PhysicsPointerInputTest : public ::testing::Test {
@@ -117,7 +117,7 @@ class PhysicsPointerInputTest : public ::testing::Test {
 TEST_F(PhysicsPointerInputTest, PressReachesTheHitNodeWithScreenAndWorldPosition) {
     const Vec2 screen = ScreenOf(a);
     ASSERT_TRUE(input.Press(screen, 7));
-    ASSERT_EQ(Lines(journal), (Lines_{"A down"}));
+    ASSERT_EQ(Lines(journal), (Expected{"A down"}));
     const PointerEvent& e = journal[0].event;
     EXPECT_EQ(e.pointerId, 7);
     EXPECT_EQ(e.screenPosition, screen);
@@ -133,7 +133,7 @@ TEST_F(PhysicsPointerInputTest, EveryActiveEnabledComponentOnTheNodeHearsIt) {
     a->AddComponent<Recorder>(journal, "A2");
     a->AddComponent<Recorder>(journal, "A-off")->SetEnabled(false);
     ASSERT_TRUE(input.Press(ScreenOf(a)));
-    EXPECT_EQ(Lines(journal), (Lines_{"A down", "A2 down"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down", "A2 down"}));
 }
 
 TEST_F(PhysicsPointerInputTest, OnlyTheColliderNodeHearsItNotItsParent) {
@@ -142,7 +142,7 @@ TEST_F(PhysicsPointerInputTest, OnlyTheColliderNodeHearsItNotItsParent) {
     piece->AddComponent<BoxCollider>();
     piece->AddComponent<Recorder>(journal, "Piece");
     ASSERT_TRUE(input.Press(ScreenOf(piece)));
-    EXPECT_EQ(Lines(journal), (Lines_{"Piece down"}));
+    EXPECT_EQ(Lines(journal), (Expected{"Piece down"}));
 }
 
 TEST_F(PhysicsPointerInputTest, PressOnNothingDeliversNothing) {
@@ -160,7 +160,7 @@ TEST_F(PhysicsPointerInputTest, WithoutACameraNothingIsHit) {
 TEST_F(PhysicsPointerInputTest, ReleaseOverTheSameColliderClicks) {
     ASSERT_TRUE(input.Press(ScreenOf(a)));
     EXPECT_TRUE(input.Release(ScreenOf(a) + Vec2(2, 1)));
-    EXPECT_EQ(Lines(journal), (Lines_{"A down", "A up", "A click"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down", "A up", "A click"}));
     EXPECT_EQ(input.HeldCollider(0), nullptr);
 }
 
@@ -179,7 +179,7 @@ TEST_F(PhysicsPointerInputTest, ReleaseElsewhereGoesBackToThePressedNodeWithoutC
         const float pressDistance = glm::distance(camera->ScreenPointToRay(ScreenOf(a)).origin,
                                                   journal.at(0).event.worldPosition);
         EXPECT_EQ(input.Release(releaseAt), c.hits);
-        ASSERT_EQ(Lines(journal), (Lines_{"A down", "A up"}));
+        ASSERT_EQ(Lines(journal), (Expected{"A down", "A up"}));
         // Where the finger is now, at the depth the piece was picked up.
         const Ray ray = camera->ScreenPointToRay(releaseAt);
         EXPECT_TRUE(Near(journal[1].event.worldPosition, ray.GetPoint(pressDistance)));
@@ -198,21 +198,21 @@ TEST_F(PhysicsPointerInputTest, PointersAreTrackedSeparately) {
     EXPECT_EQ(input.HeldCollider(0), aBox);
     EXPECT_EQ(input.HeldCollider(1), bBox);
     input.Release(ScreenOf(b), 1);
-    EXPECT_EQ(Lines(journal), (Lines_{"A down", "B down", "B up", "B click"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down", "B down", "B up", "B click"}));
     EXPECT_EQ(input.HeldCollider(0), aBox);
 }
 
 TEST_F(PhysicsPointerInputTest, SecondPressOnAHeldPointerEndsTheFirst) {
     ASSERT_TRUE(input.Press(ScreenOf(a)));
     ASSERT_TRUE(input.Press(ScreenOf(b)));
-    EXPECT_EQ(Lines(journal), (Lines_{"A down", "A up", "B down"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down", "A up", "B down"}));
 }
 
 TEST_F(PhysicsPointerInputTest, CancelAllEndsHeldPointersWithoutClick) {
     ASSERT_TRUE(input.Press(ScreenOf(a), 0));
     ASSERT_TRUE(input.Press(ScreenOf(b), 3));
     input.CancelAll();
-    EXPECT_EQ(Lines(journal), (Lines_{"A down", "B down", "A up", "B up"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down", "B down", "A up", "B up"}));
     EXPECT_EQ(journal[3].event.pointerId, 3);
     EXPECT_EQ(input.HeldCollider(0), nullptr);
     input.Release(ScreenOf(a), 0);
@@ -244,7 +244,7 @@ TEST_F(PhysicsPointerInputTest, UiFirstDecliningLeavesItToTheBoard) {
     ASSERT_TRUE(input.Press(ScreenOf(a)));
     ASSERT_TRUE(input.Release(ScreenOf(a)));
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(Lines(journal), (Lines_{"A down", "A up", "A click"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down", "A up", "A click"}));
 }
 
 TEST_F(PhysicsPointerInputTest, UiTakingTheReleaseStillEndsTheBoardPressWithoutClick) {
@@ -253,7 +253,7 @@ TEST_F(PhysicsPointerInputTest, UiTakingTheReleaseStillEndsTheBoardPressWithoutC
         return phase == PointerPhase::Up;
     };
     EXPECT_FALSE(input.Release(ScreenOf(a)));
-    EXPECT_EQ(Lines(journal), (Lines_{"A down", "A up"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down", "A up"}));
 }
 
 TEST_F(PhysicsPointerInputTest, QueuedInputArrivesInEarlyUpdateOfTheNextFrame) {
@@ -268,17 +268,17 @@ TEST_F(PhysicsPointerInputTest, QueuedInputArrivesInEarlyUpdateOfTheNextFrame) {
 
     runtime.Step(0.016f);
     EXPECT_EQ(input.PendingCount(), 0u);
-    EXPECT_EQ(Lines(journal), (Lines_{"A down", "A up", "A click", "A update"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down", "A up", "A click", "A update"}));
 }
 
 TEST_F(PhysicsPointerInputTest, InputQueuedByAHandlerWaitsForTheNextFrame) {
     a->AddComponent<ReleaseOnPress>(input);
     input.QueuePress(ScreenOf(a));
     runtime.Step(0.016f);
-    EXPECT_EQ(Lines(journal), (Lines_{"A down"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down"}));
     EXPECT_EQ(input.PendingCount(), 1u);
     runtime.Step(0.016f);
-    EXPECT_EQ(Lines(journal), (Lines_{"A down", "A up", "A click"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down", "A up", "A click"}));
 }
 
 TEST_F(PhysicsPointerInputTest, DestroyedInputNoLongerDispatches) {
@@ -297,24 +297,26 @@ TEST_F(PhysicsPointerInputTest, ThrowingHandlerDoesNotStopTheOthers) {
     piece->AddComponent<Thrower>();
     piece->AddComponent<Recorder>(journal, "Piece");
     ASSERT_TRUE(input.Press(ScreenOf(piece)));
-    EXPECT_EQ(Lines(journal), (Lines_{"Piece down"}));
+    EXPECT_EQ(Lines(journal), (Expected{"Piece down"}));
     EXPECT_TRUE(capture.Contains(log::Level::Error, "boom"));
 }
 
 TEST_F(PhysicsPointerInputTest, PressedNodeDestroyedBeforeTheRelease) {
-    ASSERT_TRUE(input.Press(ScreenOf(a)));
+    const Vec2 overA = ScreenOf(a);
+    ASSERT_TRUE(input.Press(overA));
     a->Destroy();
-    EXPECT_FALSE(input.Release(ScreenOf(a))) << "already out of the ray casts";
+    EXPECT_FALSE(input.Release(overA)) << "already out of the ray casts";
     ASSERT_TRUE(input.Press(ScreenOf(b)));
     runtime.Step(0.016f);  // A's memory goes here
     EXPECT_EQ(input.HeldCollider(0), bBox);
-    EXPECT_EQ(Lines(journal), (Lines_{"A down", "B down"}));
+    EXPECT_EQ(Lines(journal), (Expected{"A down", "B down"}));
 
-    ASSERT_TRUE(input.Press(ScreenOf(b), 1));
+    const Vec2 overB = ScreenOf(b);
+    ASSERT_TRUE(input.Press(overB, 1));
     b->Destroy();
     runtime.Step(0.016f);
     EXPECT_EQ(input.HeldCollider(1), nullptr);
-    EXPECT_FALSE(input.Release(ScreenOf(b), 1));
+    EXPECT_FALSE(input.Release(overB, 1));
     EXPECT_EQ(journal.size(), 3u);
 }
 

@@ -212,6 +212,27 @@ TEST_F(PhysicsRaycastTest, NormalFacesTheRayOnATurnedStretchedBox) {
     EXPECT_TRUE(Near(hit->normal, outward));
 }
 
+TEST_F(PhysicsRaycastTest, NormalStaysPerpendicularToAShearedFace) {
+    // A turned box under a parent stretched along world X is sheared: its faces
+    // are no longer perpendicular to its own axes.
+    Node* parent = runtime.CreateNode("Parent");
+    parent->SetLocalScale({3, 1, 1});
+    BoxCollider* box = Box("Box", {0, 0, 0});
+    box->GetNode().SetParent(parent, false);
+    box->GetNode().SetLocalEulerAngles({0, 45, 0});
+
+    const glm::mat3 toWorld(box->GetNode().LocalToWorld());
+    const Vec3 faceCentre = box->GetNode().TransformPoint({0.5f, 0, 0});
+    const Vec3 acrossX = toWorld * Vec3(1, 0, 0);
+    const auto hit = Physics::Raycast(runtime, Ray{faceCentre + acrossX * 5.0f, -acrossX});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(Near(hit->point, faceCentre, 1e-3f));
+    EXPECT_NEAR(glm::dot(hit->normal, toWorld * Vec3(0, 1, 0)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::dot(hit->normal, toWorld * Vec3(0, 0, 1)), 0.0f, 1e-4f);
+    EXPECT_GT(glm::dot(hit->normal, acrossX), 0.0f) << "facing out of the box";
+    EXPECT_NEAR(glm::length(hit->normal), 1.0f, 1e-5f);
+}
+
 TEST_F(PhysicsRaycastTest, FlatBoxIsStillHittable) {
     // A zero-height tap plane for a board cell.
     BoxCollider* cell = Box("Cell", {0, 0, 0}, {1, 0, 1});

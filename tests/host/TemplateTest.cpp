@@ -19,6 +19,26 @@ class Seat : public Component {
     int index = -1;
 };
 
+// Nested objects and lists of objects, with references inside them.
+class Grid : public Component {
+  public:
+    std::string TypeName() const override { return "Grid"; }
+    struct Line {
+        std::vector<Node*> lots;
+        bool road = false;
+    };
+    void ReadFields(FieldReader& f) override {
+        lines.resize(f.ListSize("lines"));
+        f.ReadList("lines", [this](FieldReader& line, size_t i) {
+            line.Read("road", lines[i].road);
+            line.ReadNodes("lots", lines[i].lots);
+        });
+        f.ReadObject("meta", [this](FieldReader& meta) { meta.Read("title", title); });
+    }
+    std::vector<Line> lines;
+    std::string title;
+};
+
 class Car : public Component {
   public:
     std::string TypeName() const override { return "Car"; }
@@ -53,6 +73,7 @@ class TemplateTest : public ::testing::Test {
         runtime_.Templates().SetRoot(dir_);
         runtime_.Templates().Registry().Register<Car>("Car");
         runtime_.Templates().Registry().Register<Seat>("Seat");
+        runtime_.Templates().Registry().Register<Grid>("Grid");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -120,6 +141,27 @@ TEST_F(TemplateTest, BuildsTreeFieldsAndReferences) {
     ASSERT_NE(left, nullptr);
     EXPECT_FLOAT_EQ(left->LocalPosition().x, -1);
     EXPECT_EQ(left->GetComponent<Car>()->roof, left->Find("Roof"));
+}
+
+TEST_F(TemplateTest, NestedObjectsAndListsResolveTheirReferences) {
+    Write("Board", R"({"name": "Board",
+        "components": [{"type": "Grid", "meta": {"title": "one"}, "lines": [
+            {"road": true, "lots": [{"node": "A"}, {"node": "B"}]},
+            {"lots": [{"node": "B"}]}]}],
+        "children": [{"name": "A"}, {"name": "B"}]})");
+    Node* board = runtime_.Templates().Instantiate("Board");
+    auto* grid = board->GetComponent<Grid>();
+    ASSERT_EQ(grid->lines.size(), 2u);
+    EXPECT_TRUE(grid->lines[0].road);
+    EXPECT_FALSE(grid->lines[1].road);
+    EXPECT_EQ(grid->lines[0].lots[1], board->Find("B"));
+    EXPECT_EQ(grid->lines[1].lots[0], board->Find("B"));
+    EXPECT_EQ(grid->title, "one");
+
+    Write("BadBoard",
+          R"({"components": [{"type": "Grid", "lines": [{"lots": [{"node": "Z"}]}]}]})");
+    EXPECT_NE(ErrorOf("BadBoard").find("BadBoard.json: /components/0/lines/0/lots: no node at 'Z'"),
+              std::string::npos);
 }
 
 TEST_F(TemplateTest, MalformedTemplatesNameTheFileAndThePath) {

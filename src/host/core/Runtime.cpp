@@ -4,6 +4,7 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "host/audio/Audio.h"
 #include "host/core/Log.h"
 #include "host/scene/SceneManager.h"
 #include "host/scene/Template.h"
@@ -18,7 +19,8 @@ Runtime* current = nullptr;
 Runtime::Runtime()
     : scenes_(std::make_unique<SceneManager>(*this)),
       tweens_(std::make_unique<TweenManager>()),
-      templates_(std::make_unique<TemplateLibrary>(*this)) {
+      templates_(std::make_unique<TemplateLibrary>(*this)),
+      audio_(std::make_unique<NullAudioBackend>()) {
     previous_ = current;
     current = this;
     // Scenes are template files under "Scenes/" unless a test says otherwise.
@@ -39,6 +41,7 @@ Runtime::~Runtime() {
     tweens_.reset();
     templates_.reset();
     scenes_.reset();
+    audio_.reset();
     current = previous_;
 }
 
@@ -93,6 +96,11 @@ std::unique_ptr<Node> Runtime::TakeRoot(Node* node) {
 void Runtime::AddRoot(std::unique_ptr<Node> node) {
     node->parent_ = nullptr;
     roots_.push_back(std::move(node));
+}
+
+void Runtime::SetAudioBackend(std::unique_ptr<AudioBackend> backend) {
+    if (backend)
+        audio_ = std::move(backend);
 }
 
 void Runtime::AddLoadHook(std::function<void()> hook) {
@@ -173,6 +181,10 @@ void Runtime::RunPhase(Phase phase) {
             RunComponentUpdates(false);
             scheduler_.Tick(phase);
             tweens_->Update(time_.deltaTime, time_.unscaledDeltaTime);
+            break;
+        case Phase::PostLateUpdate:
+            scheduler_.Tick(phase);
+            audio_->Update(time_.unscaledDeltaTime);
             break;
         case Phase::PreLateUpdate:
             RunComponentUpdates(true);

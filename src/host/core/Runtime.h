@@ -13,6 +13,7 @@
 
 namespace host {
 
+class AudioBackend;
 class SceneManager;
 class TemplateLibrary;
 class TweenManager;
@@ -36,6 +37,9 @@ class Runtime {
     SceneManager& Scenes() { return *scenes_; }
     TweenManager& Tweens() { return *tweens_; }
     TemplateLibrary& Templates() { return *templates_; }
+    AudioBackend& Audio() { return *audio_; }
+    // Replaces the sound output (the window build installs SDL_mixer).
+    void SetAudioBackend(std::unique_ptr<AudioBackend> backend);
 
     // Size of the drawing surface in pixels; the window or the offscreen
     // target sets it, cameras and UI read it.
@@ -99,6 +103,7 @@ class Runtime {
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<TemplateLibrary> templates_;
+    std::unique_ptr<AudioBackend> audio_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Component*> components_;  // update order; null once destroyed
     std::vector<Object*> destroyQueue_;

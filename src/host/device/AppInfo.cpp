@@ -54,7 +54,6 @@ constexpr LanguageEntry kLanguages[] = {
 // Firmware that never had a real name filled in.
 constexpr std::string_view kModelPlaceholders[] = {
     "to be filled by o.e.m.", "system product name", "default string", "not applicable", "none",
-    "not specified",
 };
 
 char ToLower(char c) {

@@ -322,7 +322,7 @@ bool SqlitePreferences::Open() {
 void SqlitePreferences::MoveCorruptFileAside() {
     // The log files belong to the damaged database. Left behind, SQLite could
     // replay them into the fresh file created on the next start, so they move
-    // with it ("x.corrupt-wal" still pairs with "x.corrupt" for inspection).
+    // with it ("x.corrupt-wal" still pairs with "x.corrupt" when opened later).
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::path from = path_;
         from += suffix;

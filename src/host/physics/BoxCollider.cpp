@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/core/Node.h"
+#include "host/scene/Template.h"
 
 namespace host {
 
@@ -66,6 +67,11 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
     hit.point = ray.origin + direction * enter;
     hit.normal = normal;
     return hit;
+}
+
+void BoxCollider::ReadFields(FieldReader& fields) {
+    fields.Read("center", center);
+    fields.Read("size", size);
 }
 
 }  // namespace host

@@ -19,6 +19,7 @@ class BoxCollider : public Component {
     Vec3 size{1, 1, 1};  // a zero extent makes a flat, still hittable, quad
 
     std::string TypeName() const override { return "BoxCollider"; }
+    void ReadFields(FieldReader& fields) override;
 
     // This box alone, whether or not it is enabled (Physics filters that).
     // A ray starting inside the box does not hit it, as in the usual engines:

@@ -7,6 +7,7 @@
 
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
+#include "host/scene/Template.h"
 
 namespace host {
 
@@ -118,6 +119,15 @@ Ray Camera::ViewportPointToRay(const Vec2& viewport) const {
 
 Ray Camera::ScreenPointToRay(const Vec2& screen) const {
     return ViewportPointToRay(Vec2(ScreenToViewportPoint(Vec3(screen, 0))));
+}
+
+void Camera::ReadFields(FieldReader& fields) {
+    fields.Read("fieldOfView", fieldOfView);
+    fields.Read("nearClip", nearClip);
+    fields.Read("farClip", farClip);
+    fields.Read("orthographic", orthographic);
+    fields.Read("orthographicSize", orthographicSize);
+    fields.Read("main", markedMain);
 }
 
 }  // namespace host

@@ -24,6 +24,7 @@ class Camera : public Component {
     bool markedMain = false;
 
     std::string TypeName() const override { return "Camera"; }
+    void ReadFields(FieldReader& fields) override;
 
     // The active, enabled camera marked main that comes first in the scene
     // (roots in order, depth-first); failing that the first active, enabled

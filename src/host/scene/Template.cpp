@@ -248,6 +248,42 @@ void FieldReader::ReadNodeListThen(
         });
 }
 
+void FieldReader::ReadObject(std::string_view key, const std::function<void(FieldReader&)>& read) {
+    const json* j = Raw(key);
+    if (!j)
+        return;
+    if (!j->is_object())
+        Fail(key, "expected an object");
+    FieldReader inner(library_, file_, PathOf(key), *j);
+    read(inner);
+    for (auto& r : inner.resolvers_)
+        resolvers_.push_back(std::move(r));
+}
+
+void FieldReader::ReadList(std::string_view key,
+                           const std::function<void(FieldReader&, size_t)>& read) {
+    const json* j = Raw(key);
+    if (!j)
+        return;
+    if (!j->is_array())
+        Fail(key, "expected a list of objects");
+    for (size_t i = 0; i < j->size(); ++i) {
+        const json& element = (*j)[i];
+        const std::string where = PathOf(key) + "/" + std::to_string(i);
+        if (!element.is_object())
+            throw TemplateError(file_, where, "expected an object");
+        FieldReader inner(library_, file_, where, element);
+        read(inner, i);
+        for (auto& r : inner.resolvers_)
+            resolvers_.push_back(std::move(r));
+    }
+}
+
+size_t FieldReader::ListSize(std::string_view key) const {
+    const json* j = Raw(key);
+    return j && j->is_array() ? j->size() : 0;
+}
+
 void FieldReader::ReadNode(std::string_view key, Node*& out) {
     ReadNodeThen(key, [&out](Node* node, const std::string&) { out = node; });
 }

@@ -95,6 +95,14 @@ class FieldReader {
                          });
     }
 
+    // A nested object field, read by `read` with the same rules (references
+    // included); nothing happens when the field is absent.
+    void ReadObject(std::string_view key, const std::function<void(FieldReader&)>& read);
+    // Each element of a list of objects, with its index.
+    void ReadList(std::string_view key, const std::function<void(FieldReader&, size_t)>& read);
+    // Number of elements of a list field (0 when absent).
+    size_t ListSize(std::string_view key) const;
+
     [[noreturn]] void Fail(std::string_view key, const std::string& what) const;
 
     // Filled by the reader, run by the instantiation once the tree is built.

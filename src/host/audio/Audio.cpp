@@ -1,0 +1,84 @@
+#include "host/audio/Audio.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace host {
+
+namespace {
+
+// Reads the play length from a PCM WAV header; 1 s when it cannot tell, which
+// is plenty for "is it still playing" in a simulation.
+float WavLengthSeconds(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[44] = {};
+    if (!in.read(header, sizeof header))
+        return 1.0f;
+    auto u32 = [&](int at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(header[at])) |
+               static_cast<uint32_t>(static_cast<unsigned char>(header[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(header[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(header[at + 3])) << 24;
+    };
+    if (std::string_view(header, 4) != "RIFF" || std::string_view(header + 8, 4) != "WAVE") {
+        return 1.0f;
+    }
+    const uint32_t byteRate = u32(28);
+    const uint32_t dataBytes = u32(40);
+    return byteRate > 0 ? static_cast<float>(dataBytes) / static_cast<float>(byteRate) : 1.0f;
+}
+
+}  // namespace
+
+std::filesystem::path FindSoundFile(const std::filesystem::path& resourcesRoot,
+                                    const std::string& resourcePath) {
+    if (resourcePath.find("..") != std::string::npos)
+        return {};
+    for (const char* ext : {".wav", ".ogg"}) {
+        std::filesystem::path candidate = resourcesRoot / (resourcePath + ext);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec))
+            return candidate;
+    }
+    return {};
+}
+
+std::shared_ptr<AudioClip> NullAudioBackend::LoadClip(const std::filesystem::path& resourcesRoot,
+                                                      const std::string& resourcePath) {
+    std::filesystem::path file = FindSoundFile(resourcesRoot, resourcePath);
+    if (file.empty())
+        return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::filesystem::path(resourcePath).filename().string();
+    clip->file = file;
+    clip->lengthSeconds = file.extension() == ".wav" ? WavLengthSeconds(file) : 1.0f;
+    return clip;
+}
+
+int NullAudioBackend::Play(const AudioClip& clip, float volume, float pitch, bool loop) {
+    history_.push_back({clip.name, volume, pitch, loop});
+    const float length = pitch > 0 ? clip.lengthSeconds / pitch : clip.lengthSeconds;
+    voices_.push_back({nextVoice_, length, loop});
+    return nextVoice_++;
+}
+
+void NullAudioBackend::Stop(int voice) {
+    std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+}
+
+void NullAudioBackend::SetVolume(int, float) {}
+
+bool NullAudioBackend::IsPlaying(int voice) const {
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.id == voice; });
+}
+
+void NullAudioBackend::Update(float unscaledDeltaTime) {
+    for (auto& v : voices_) {
+        if (!v.loop)
+            v.remaining -= unscaledDeltaTime;
+    }
+    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.remaining <= 0; });
+}
+
+}  // namespace host

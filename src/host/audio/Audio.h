@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// A loaded sound. What the samples look like is the backend's business.
+struct AudioClip {
+    std::string name;
+    std::filesystem::path file;
+    float lengthSeconds = 0;
+    std::shared_ptr<void> backendData;
+};
+
+// A bus that sources route through; its volume scales theirs.
+struct AudioMixerGroup {
+    std::string name = "Master";
+    float volume = 1;  // linear 0..1
+};
+
+// Where sound actually goes. The desktop uses SDL_mixer; tests and headless
+// runs without audio use the recording null backend.
+class AudioBackend {
+  public:
+    virtual ~AudioBackend() = default;
+
+    // Finds "<resource path>.wav" or ".ogg" under the resources root; null
+    // when there is no such file or it cannot be decoded.
+    virtual std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& resourcesRoot,
+                                                const std::string& resourcePath) = 0;
+    // A voice id (> 0), or 0 when nothing could be played.
+    virtual int Play(const AudioClip& clip, float volume, float pitch, bool loop) = 0;
+    virtual void Stop(int voice) = 0;
+    virtual void SetVolume(int voice, float volume) = 0;
+    virtual bool IsPlaying(int voice) const = 0;
+    // Advance time (for backends that simulate playback).
+    virtual void Update(float /*unscaledDeltaTime*/) {}
+};
+
+// Plays nothing, remembers everything: what tests and headless runs check.
+class NullAudioBackend : public AudioBackend {
+  public:
+    struct Played {
+        std::string clip;
+        float volume;
+        float pitch;
+        bool loop;
+    };
+
+    std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& resourcesRoot,
+                                        const std::string& resourcePath) override;
+    int Play(const AudioClip& clip, float volume, float pitch, bool loop) override;
+    void Stop(int voice) override;
+    void SetVolume(int voice, float volume) override;
+    bool IsPlaying(int voice) const override;
+    void Update(float unscaledDeltaTime) override;
+
+    const std::vector<Played>& History() const { return history_; }
+    void ClearHistory() { history_.clear(); }
+
+  private:
+    struct Voice {
+        int id;
+        float remaining;  // seconds; looping voices never run out
+        bool loop;
+    };
+    std::vector<Played> history_;
+    std::vector<Voice> voices_;
+    int nextVoice_ = 1;
+};
+
+// Finds the file of a sound resource: "<root>/<path>.wav" or ".ogg".
+std::filesystem::path FindSoundFile(const std::filesystem::path& resourcesRoot,
+                                    const std::string& resourcePath);
+
+}  // namespace host

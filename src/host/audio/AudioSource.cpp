@@ -1,0 +1,49 @@
+#include "host/audio/AudioSource.h"
+
+#include "host/core/Runtime.h"
+
+namespace host {
+
+float AudioSource::EffectiveVolume(float scale) const {
+    if (mute_)
+        return 0;
+    const float group = mixerGroup ? mixerGroup->volume : 1.0f;
+    return volume * scale * group;
+}
+
+void AudioSource::Play() {
+    if (!clip)
+        return;
+    Stop();
+    voice_ = GetRuntime().Audio().Play(*clip, EffectiveVolume(), pitch, loop);
+}
+
+void AudioSource::Stop() {
+    if (voice_ != 0 && NodePtr())
+        GetRuntime().Audio().Stop(voice_);
+    voice_ = 0;
+}
+
+bool AudioSource::IsPlaying() const {
+    return voice_ != 0 && GetRuntime().Audio().IsPlaying(voice_);
+}
+
+void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
+    if (!IsActiveAndEnabled())
+        return;
+    GetRuntime().Audio().Play(oneShot, EffectiveVolume(volumeScale), pitch, false);
+}
+
+void AudioSource::SetMute(bool mute) {
+    mute_ = mute;
+    if (voice_ != 0)
+        GetRuntime().Audio().SetVolume(voice_, EffectiveVolume());
+}
+
+void AudioSource::SetVolume(float v) {
+    volume = v;
+    if (voice_ != 0)
+        GetRuntime().Audio().SetVolume(voice_, EffectiveVolume());
+}
+
+}  // namespace host

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "host/audio/Audio.h"
+#include "host/core/Component.h"
+
+namespace host {
+
+// Plays clips from a scene object: one main voice (Play / Stop, looping or
+// not) plus any number of fire-and-forget one-shots.
+class AudioSource : public Component {
+  public:
+    std::string TypeName() const override { return "AudioSource"; }
+
+    std::shared_ptr<AudioClip> clip;
+    std::shared_ptr<AudioMixerGroup> mixerGroup;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+
+    void Play();
+    void Stop();
+    bool IsPlaying() const;
+    void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
+    bool Mute() const { return mute_; }
+    void SetMute(bool mute);
+    void SetVolume(float v);
+
+  protected:
+    void OnDisable() override { Stop(); }
+
+  private:
+    float EffectiveVolume(float scale = 1) const;
+    int voice_ = 0;
+    bool mute_ = false;
+};
+
+}  // namespace host

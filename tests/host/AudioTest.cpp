@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/audio/Audio.h"
+#include "host/audio/AudioSource.h"
+#include "host/core/Runtime.h"
+
+using namespace host;
+
+namespace {
+
+// A minimal PCM WAV: 16-bit mono at 8 kHz holding `seconds` of silence.
+void WriteWav(const std::filesystem::path& file, float seconds) {
+    const uint32_t rate = 8000, bytes = static_cast<uint32_t>(rate * 2 * seconds);
+    auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<char*>(&v), 4); };
+    auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<char*>(&v), 2); };
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream o(file, std::ios::binary);
+    o.write("RIFF", 4);
+    u32(o, 36 + bytes);
+    o.write("WAVEfmt ", 8);
+    u32(o, 16);
+    u16(o, 1);
+    u16(o, 1);
+    u32(o, rate);
+    u32(o, rate * 2);
+    u16(o, 2);
+    u16(o, 16);
+    o.write("data", 4);
+    u32(o, bytes);
+    std::vector<char> silence(bytes, 0);
+    o.write(silence.data(), bytes);
+}
+
+class AudioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("parklane-audio-" + std::to_string(::getpid()));
+        WriteWav(root_ / "Sounds" / "WinSound.wav", 0.5f);
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    NullAudioBackend& Backend() { return static_cast<NullAudioBackend&>(runtime_.Audio()); }
+
+    Runtime runtime_;
+    std::filesystem::path root_;
+};
+
+TEST_F(AudioTest, LoadsClipsThatExistOnly) {
+    auto clip = Backend().LoadClip(root_, "Sounds/WinSound");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "WinSound");
+    EXPECT_NEAR(clip->lengthSeconds, 0.5f, 1e-3);
+    EXPECT_FALSE(Backend().LoadClip(root_, "Sounds/LoseSound"));
+    EXPECT_FALSE(Backend().LoadClip(root_, "../Sounds/WinSound"));
+}
+
+TEST_F(AudioTest, SourcePlaysThroughItsGroupAndStopsWhenTheClipEnds) {
+    auto clip = Backend().LoadClip(root_, "Sounds/WinSound");
+    Node* node = runtime_.CreateNode("Player");
+    auto* source = node->AddComponent<AudioSource>();
+    source->mixerGroup = std::make_shared<AudioMixerGroup>(AudioMixerGroup{"Sfx", 0.5f});
+    source->volume = 0.5f;
+    source->PlayOneShot(*clip, 0.5f);
+    ASSERT_EQ(Backend().History().size(), 1u);
+    EXPECT_FLOAT_EQ(Backend().History()[0].volume, 0.125f);
+
+    source->clip = clip;
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    for (int i = 0; i < 40; ++i)
+        runtime_.Step(1.0f / 60);
+    EXPECT_FALSE(source->IsPlaying());
+
+    source->SetMute(true);
+    source->PlayOneShot(*clip);
+    EXPECT_FLOAT_EQ(Backend().History().back().volume, 0.0f);
+    node->SetActive(false);
+    const size_t before = Backend().History().size();
+    source->PlayOneShot(*clip);
+    EXPECT_EQ(Backend().History().size(), before) << "an inactive source stays silent";
+}
+
+}  // namespace
