@@ -79,6 +79,9 @@ struct Backend {
     bool persistent;
 };
 
+// Test output names the backend instead of dumping the struct's bytes.
+void PrintTo(const Backend& backend, std::ostream* os) { *os << backend.name; }
+
 class PreferencesContract : public testing::TestWithParam<Backend> {
   protected:
     void SetUp() override { prefs_ = GetParam().make(dir_.Path()); }
