@@ -61,24 +61,22 @@ void Scheduler::Tick(Phase phase) {
         }
     }
 
-    auto waits = std::exchange(waits_[p], {});
-    std::vector<Wait> kept;
-    kept.reserve(waits.size());
-    for (auto& wait : waits) {
+    // Two buffers per phase, swapped each tick, so a busy frame allocates
+    // nothing. Waits that stay and waits added by resumed code both land in
+    // the live list, in the order they were (re)registered.
+    std::vector<Wait>& current = spare_[p];
+    current.swap(waits_[p]);
+    for (auto& wait : current) {
         if (wait.token.IsCancellationRequested()) {
             *wait.canceled = true;
             wait.handle.resume();
         } else if (IsReady(wait, phase)) {
             wait.handle.resume();
         } else {
-            kept.push_back(std::move(wait));
+            waits_[p].push_back(std::move(wait));
         }
     }
-    // Keep the waiting order stable: older waits before ones added just now.
-    auto& fresh = waits_[p];
-    kept.insert(kept.end(), std::make_move_iterator(fresh.begin()),
-                std::make_move_iterator(fresh.end()));
-    fresh = std::move(kept);
+    current.clear();
 }
 
 void Scheduler::Shutdown() {

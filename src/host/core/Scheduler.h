@@ -54,6 +54,7 @@ class Scheduler {
 
     const Time& time_;
     std::vector<Wait> waits_[kPhaseCount];
+    std::vector<Wait> spare_[kPhaseCount];
     std::vector<std::function<void()>> posted_[kPhaseCount];
     std::mutex foreignMutex_;
     std::vector<std::function<void()>> foreign_;
