@@ -8,7 +8,8 @@ namespace {
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
@@ -24,12 +25,18 @@ std::string UsageText() {
            "  --seed N             seed every random source from N\n"
            "  --data-dir DIR       persistent data directory (also PARKLANE_DATA_DIR)\n"
            "  --log-level LEVEL    info, warning, error or off\n"
+           "  --autoplay N         a bot plays N levels from the saved one, then exits\n"
+           "  --report FILE        with --autoplay: write what was played as JSON\n"
+           "  --screenshot FILE    write the last frame as a PNG when the run ends\n"
+           "  --check-levels       the bot plays every shipped level; fails if one is never won\n"
+           "  --seeds K            with --check-levels: seeds per level (default 5)\n"
            "  --help               show this text\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
     Options& o = result.options;
+    bool seedsGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         // Options with a value take it from the next argument or after '='.
@@ -41,7 +48,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         auto takeValue = [&]() -> bool {
-            if (inlineValue) return true;
+            if (inlineValue)
+                return true;
             if (i + 1 >= args.size()) {
                 result.error = name + " needs a value";
                 return false;
@@ -57,7 +65,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--help" || name == "-h") {
             o.help = true;
         } else if (name == "--frames") {
-            if (!takeValue()) return result;
+            if (!takeValue())
+                return result;
             int64_t n = 0;
             if (!ParseNumber(value, n) || n < 0) {
                 result.error = "--frames needs a whole number >= 0, not '" + value + "'";
@@ -65,7 +74,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.frames = n;
         } else if (name == "--seed") {
-            if (!takeValue()) return result;
+            if (!takeValue())
+                return result;
             uint64_t n = 0;
             if (!ParseNumber(value, n)) {
                 result.error = "--seed needs a whole number >= 0, not '" + value + "'";
@@ -73,23 +83,72 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.seed = n;
         } else if (name == "--data-dir") {
-            if (!takeValue()) return result;
+            if (!takeValue())
+                return result;
             if (value.empty()) {
                 result.error = "--data-dir needs a directory";
                 return result;
             }
             o.dataDir = value;
         } else if (name == "--log-level") {
-            if (!takeValue()) return result;
+            if (!takeValue())
+                return result;
             if (value != "info" && value != "warning" && value != "error" && value != "off") {
-                result.error = "--log-level must be info, warning, error or off, not '" + value + "'";
+                result.error =
+                    "--log-level must be info, warning, error or off, not '" + value + "'";
                 return result;
             }
             o.logLevel = value;
+            o.logLevelGiven = true;
+        } else if (name == "--autoplay") {
+            if (!takeValue())
+                return result;
+            int64_t n = 0;
+            if (!ParseNumber(value, n) || n < 1) {
+                result.error = "--autoplay needs a whole number >= 1, not '" + value + "'";
+                return result;
+            }
+            o.autoplay = n;
+        } else if (name == "--report") {
+            if (!takeValue())
+                return result;
+            if (value.empty()) {
+                result.error = "--report needs a file name";
+                return result;
+            }
+            o.reportPath = value;
+        } else if (name == "--screenshot") {
+            if (!takeValue())
+                return result;
+            if (value.empty()) {
+                result.error = "--screenshot needs a file name";
+                return result;
+            }
+            o.screenshotPath = value;
+        } else if (name == "--check-levels" && !inlineValue) {
+            o.checkLevels = true;
+        } else if (name == "--seeds") {
+            if (!takeValue())
+                return result;
+            int64_t n = 0;
+            if (!ParseNumber(value, n) || n < 1) {
+                result.error = "--seeds needs a whole number >= 1, not '" + value + "'";
+                return result;
+            }
+            o.seeds = n;
+            seedsGiven = true;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;
         }
+    }
+    // Flags that only mean something together with another.
+    if (!o.reportPath.empty() && !o.autoplay) {
+        result.error = "--report needs --autoplay";
+    } else if (seedsGiven && !o.checkLevels) {
+        result.error = "--seeds needs --check-levels";
+    } else if (o.checkLevels && o.autoplay) {
+        result.error = "--check-levels and --autoplay cannot be used together";
     }
     return result;
 }

@@ -20,6 +20,21 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_FALSE(ParseCommandLine({}).options.frames.has_value());
 }
 
+TEST(CommandLineTest, ReadsTheBotAndCheckerOptions) {
+    const auto play = ParseCommandLine({"--autoplay", "12", "--report=/tmp/r.json", "--seed", "3"});
+    ASSERT_EQ(play.error, "");
+    EXPECT_EQ(play.options.autoplay, 12);
+    EXPECT_EQ(play.options.reportPath, "/tmp/r.json");
+    EXPECT_FALSE(play.options.checkLevels);
+
+    const auto check = ParseCommandLine({"--check-levels", "--seeds", "2"});
+    ASSERT_EQ(check.error, "");
+    EXPECT_TRUE(check.options.checkLevels);
+    EXPECT_EQ(check.options.seeds, 2);
+    EXPECT_FALSE(check.options.autoplay.has_value());
+    EXPECT_EQ(ParseCommandLine({"--check-levels"}).options.seeds, 5);
+}
+
 TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -34,6 +49,14 @@ TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
         {{"--log-level", "debug"}, "--log-level must be info, warning, error or off"},
         {{"--data-dir="}, "--data-dir needs a directory"},
         {{"--headless=yes"}, "unknown option '--headless=yes'"},
+        {{"--autoplay", "0"}, "--autoplay needs a whole number >= 1, not '0'"},
+        {{"--autoplay"}, "--autoplay needs a value"},
+        {{"--report", "out.json"}, "--report needs --autoplay"},
+        {{"--autoplay", "2", "--report="}, "--report needs a file name"},
+        {{"--seeds", "3"}, "--seeds needs --check-levels"},
+        {{"--check-levels", "--seeds", "none"}, "--seeds needs a whole number >= 1, not 'none'"},
+        {{"--check-levels=1"}, "unknown option '--check-levels=1'"},
+        {{"--check-levels", "--autoplay", "1"}, "cannot be used together"},
     };
     for (const auto& c : cases) {
         const auto r = ParseCommandLine(c.args);

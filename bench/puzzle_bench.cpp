@@ -1,0 +1,245 @@
+// The board's own cost: a frame while a sort cascades, the filling of the
+// largest level, and path finding on the largest grid.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Autoplayer.h"
+#include "app/Game.h"
+#include "app/GameSession.h"
+#include "app/LevelFlow.h"
+#include "host/core/Log.h"
+#include "host/core/Runtime.h"
+#include "host/device/Preferences.h"
+#include "host/render/HostComponents.h"
+#include "host/scene/SceneManager.h"
+#include "host/scene/Template.h"
+#include "puzzle/RegisterComponents.h"
+#include "puzzle/board/GarageController.h"
+#include "puzzle/board/GridUtils.h"
+#include "puzzle/board/ParkingLot.h"
+#include "puzzle/board/PathFinder.h"
+#include "puzzle/control/FillController.h"
+#include "puzzle/control/SortController.h"
+#include "puzzle/data/LevelData.h"
+#include "puzzle/data/Random.h"
+#include "puzzle/services/GamePlayService.h"
+
+namespace {
+
+using GamePlay::Components::GridUtils;
+using GamePlay::Components::ParkingLot;
+using GamePlay::Components::PathFinder;
+using GamePlay::Components::SortController;
+using GamePlay::Data::LevelData;
+
+constexpr float kFrame = 1.0f / 60;
+
+std::vector<LevelData> Levels() {
+    std::string error;
+    auto list = GamePlay::Data::LevelDataScriptable::Load(
+        app::ResourcesRoot(), Core::Services::GamePlay::GamePlayService::kLevelListName, error);
+    return list ? list->levelData : std::vector<LevelData>{};
+}
+
+int LotCount(const LevelData& level) {
+    int n = 0;
+    for (const auto& group : level.levelDataGridGroups)
+        for (const auto& line : group.lines)
+            n += static_cast<int>(line.ParkingLots.size());
+    return n;
+}
+
+// The shipped level with the most vehicles (the busiest), and on a tie the
+// most lots (the largest).
+int BiggestLevel() {
+    const auto levels = Levels();
+    int best = 1;
+    for (int i = 1; i < static_cast<int>(levels.size()); ++i) {
+        const auto& a = levels[static_cast<size_t>(i)];
+        const auto& b = levels[static_cast<size_t>(best)];
+        if (a.vehicleCount > b.vehicleCount ||
+            (a.vehicleCount == b.vehicleCount && LotCount(a) > LotCount(b)))
+            best = i;
+    }
+    return best;
+}
+
+std::unique_ptr<app::GameSession> Session(int level, uint64_t seed) {
+    app::SessionSettings s;
+    s.resourcesRoot = app::ResourcesRoot();
+    s.seed = seed;
+    s.preferences = std::make_unique<host::MemoryPreferences>();
+    s.startLevel = level;
+    return std::make_unique<app::GameSession>(std::move(s));
+}
+
+bool Cascading(const SortController* board) {
+    return board && (board->DrainDepth() > 0 || board->SortQueueSize() > 0);
+}
+
+// Games are replayed from a fixed set of seeds so every run times the same
+// boards.
+constexpr uint64_t kCascadeSeeds = 16;
+
+// One frame of the busiest level while passengers are being sorted across
+// the board: the bot makes moves (untimed) and only the frames in which a
+// sort is under way are timed.
+void BM_BoardFrameDuringCascade(benchmark::State& state) {
+    host::log::SetLevel("off");
+    const int level = BiggestLevel();
+    uint64_t seed = 1;
+    auto session = Session(level, seed);
+    session->Start();
+    auto flow = std::make_unique<app::LevelFlow>(*session->GamePlay());
+    flow->Begin();
+    auto bot = std::make_unique<app::Autoplayer>(session->Runtime(), seed);
+    int64_t timed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int guard = 0; guard < 100000; ++guard) {
+            if (Cascading(SortController::Find(session->Runtime())))
+                break;
+            // A decided or stuck level starts over with the next seed.
+            if (flow->Decided() || bot->BeforeFrame(*flow) == app::Autoplayer::Status::Stuck) {
+                bot.reset();
+                flow.reset();
+                session.reset();
+                seed = seed % kCascadeSeeds + 1;
+                session = Session(level, seed);
+                session->Start();
+                flow = std::make_unique<app::LevelFlow>(*session->GamePlay());
+                flow->Begin();
+                bot = std::make_unique<app::Autoplayer>(session->Runtime(), seed);
+                continue;
+            }
+            session->Runtime().Step(kFrame);
+        }
+        state.ResumeTiming();
+        session->Runtime().Step(kFrame);
+        ++timed;
+    }
+    state.counters["level"] = level;
+    state.SetItemsProcessed(timed);
+    bot.reset();
+    flow.reset();
+    session.reset();
+}
+BENCHMARK(BM_BoardFrameDuringCascade)->Unit(benchmark::kMicrosecond);
+
+// The board of a level, built and set up as the board controller does at
+// start, but without its services, so nothing fills it until asked.
+struct StillBoard {
+    host::Runtime runtime;
+    SortController* board = nullptr;
+    GamePlay::Components::FillController* fill = nullptr;
+    LevelData level;
+
+    explicit StillBoard(const LevelData& data) : level(data) {
+        runtime.Templates().SetRoot(app::ResourcesRoot());
+        host::RegisterHostComponents(runtime.Templates().Registry());
+        GamePlay::RegisterComponents(runtime.Templates().Registry());
+    }
+    void Load() {
+        runtime.Scenes().LoadScene(level.scene);
+        runtime.Step(kFrame);  // Start runs; with no services it leaves the board alone
+        board = SortController::Find(runtime);
+        fill = board->GetNode().GetComponent<GamePlay::Components::FillController>();
+        const auto& groups = board->Grid().gridGroups;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            for (size_t l = 0; l < groups[g].lines.size(); ++l) {
+                const auto& lots = groups[g].lines[l].parkingLots;
+                for (size_t p = 0; p < lots.size(); ++p) {
+                    const auto& f = level.levelDataGridGroups[g].lines[l].ParkingLots[p];
+                    lots[p]->Init(f.IsInvisible, f.IsObstacle, f.IsEmpty,
+                                  {static_cast<int32_t>(g), static_cast<int32_t>(l),
+                                   static_cast<int32_t>(p)});
+                }
+            }
+        }
+        const auto& garages = board->Garages();
+        for (size_t i = 0; i < garages.size(); ++i)
+            garages[i]->vehicleNeed = level.garageVehicleCounts[i];
+    }
+    void Fill() {
+        fill->Fill(board->Grid().gridGroups, level.vehicleCount, level.colorVariety,
+                   level.matchingPassengerCount, board->Garages());
+    }
+};
+
+// Filling the largest level from scratch: a new board each time, so the
+// garages are empty and every attempt's vehicles are made anew.
+void BM_FillLargestLevel(benchmark::State& state) {
+    host::log::SetLevel("off");
+    GamePlay::Random::SeedAll(7);
+    const auto levels = Levels();
+    const int index = BiggestLevel();
+    StillBoard still(levels[static_cast<size_t>(index)]);
+    int64_t attempts = 0, fills = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        still.Load();
+        state.ResumeTiming();
+        still.Fill();
+        state.PauseTiming();
+        attempts += still.fill->LastFillAttempts();
+        ++fills;
+        state.ResumeTiming();
+    }
+    state.counters["level"] = index;
+    state.counters["attempts"] =
+        benchmark::Counter(static_cast<double>(attempts) / std::max<int64_t>(fills, 1));
+}
+BENCHMARK(BM_FillLargestLevel)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    });
+
+// Every move the player could try on the largest grid once it is filled:
+// a path from each vehicle to each empty lot.
+void BM_FindPathLargestGrid(benchmark::State& state) {
+    host::log::SetLevel("off");
+    GamePlay::Random::SeedAll(3);
+    const auto levels = Levels();
+    int index = 1;
+    for (int i = 1; i < static_cast<int>(levels.size()); ++i) {
+        if (LotCount(levels[static_cast<size_t>(i)]) > LotCount(levels[static_cast<size_t>(index)]))
+            index = i;
+    }
+    StillBoard still(levels[static_cast<size_t>(index)]);
+    still.Load();
+    still.Fill();
+    std::vector<std::pair<ParkingLot*, ParkingLot*>> pairs;
+    const auto lots = GridUtils::AllLots(still.board->Grid());
+    for (ParkingLot* from : lots) {
+        if (from->IsEmpty() || from->isBlocked)
+            continue;
+        for (ParkingLot* to : lots) {
+            if (to->IsEmpty() && to->IsFree() && !to->isBlocked)
+                pairs.emplace_back(from, to);
+        }
+    }
+    int64_t found = 0;
+    for (auto _ : state) {
+        for (const auto& [from, to] : pairs) {
+            auto path = PathFinder::FindPath(still.board->Grid(), from, to);
+            found += path.empty() ? 0 : 1;
+            benchmark::DoNotOptimize(path);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pairs.size()));
+    state.counters["level"] = index;
+    state.counters["pairs"] = static_cast<double>(pairs.size());
+    state.counters["reachable"] =
+        static_cast<double>(found) / std::max<int64_t>(state.iterations(), 1);
+}
+BENCHMARK(BM_FindPathLargestGrid)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,76 @@
+# Assembles the packaged resources folder the game reads at run time,
+# ${PROJECT_BINARY_DIR}/resources (next to the parklane executable), from:
+#  - assets/resources, file by file; sound files are left out, because sounds
+#    are made by the build, never copied in;
+#  - the sounds written by the parklane-soundsynth tool;
+#  - the Noto fonts of the installed Debian package fonts-noto-core.
+# The `resources` target builds all of it and `parklane` depends on it.
+# Included from the top level after src/app, so the app targets exist.
+
+set(PARKLANE_NOTO_FONT_DIR /usr/share/fonts/truetype/noto
+  CACHE PATH "Folder of the Noto fonts installed by fonts-noto-core")
+
+function(parklane_resources)
+  set(out_dir ${PROJECT_BINARY_DIR}/resources)
+  set(outputs)
+
+  # One copy rule per file: an edited asset is copied again on the next build,
+  # and CONFIGURE_DEPENDS re-globs so a new asset needs no manual CMake run.
+  set(assets_dir ${PROJECT_SOURCE_DIR}/assets/resources)
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS RELATIVE ${assets_dir} ${assets_dir}/*)
+  list(FILTER assets EXCLUDE REGEX "\\.(wav|ogg|mp3)$")
+  foreach(file IN LISTS assets)
+    add_custom_command(OUTPUT ${out_dir}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${assets_dir}/${file} ${out_dir}/${file}
+      DEPENDS ${assets_dir}/${file}
+      COMMENT "Copying resource ${file}"
+      VERBATIM)
+    list(APPEND outputs ${out_dir}/${file})
+  endforeach()
+
+  # Synthesised sounds. Keep this list in step with the recipes in
+  # src/app/tools/SoundSynth.h.
+  add_executable(parklane-soundsynth ${PROJECT_SOURCE_DIR}/src/app/tools/SoundSynth.cpp)
+  target_include_directories(parklane-soundsynth PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  set(sounds
+    Sounds/ButtonClickedSound Sounds/PassengerMoveSound Sounds/WinSound Sounds/LoseSound
+    Sounds/VehicleLeavingSound
+    Audio/Game_beijing Audio/Game_button Audio/Game_btnError Audio/Game_money)
+  list(TRANSFORM sounds PREPEND ${out_dir}/)
+  list(TRANSFORM sounds APPEND .wav)
+  add_custom_command(OUTPUT ${sounds}
+    COMMAND parklane-soundsynth ${out_dir}
+    DEPENDS parklane-soundsynth
+    COMMENT "Synthesising the game's sounds"
+    VERBATIM)
+  list(APPEND outputs ${sounds})
+
+  # Fonts come from the system at build time; texts in Latin, Cyrillic,
+  # Vietnamese, Thai and Bengali need all of them.
+  set(fonts
+    NotoSans-Regular.ttf NotoSans-Bold.ttf
+    NotoSansThai-Regular.ttf NotoSansThai-Bold.ttf
+    NotoSansBengali-Regular.ttf NotoSansBengali-Bold.ttf)
+  foreach(font IN LISTS fonts)
+    set(source ${PARKLANE_NOTO_FONT_DIR}/${font})
+    if(NOT EXISTS ${source})
+      message(WARNING "${source} is missing: install fonts-noto-core (tools/setup); "
+        "texts that need it will not render")
+      continue()
+    endif()
+    add_custom_command(OUTPUT ${out_dir}/Fonts/${font}
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${out_dir}/Fonts/${font}
+      DEPENDS ${source}
+      COMMENT "Copying font ${font}"
+      VERBATIM)
+    list(APPEND outputs ${out_dir}/Fonts/${font})
+  endforeach()
+
+  add_custom_target(resources ALL DEPENDS ${outputs})
+  # Through app, everything that reads app::ResourcesRoot() (the game, its
+  # tests, the benchmarks) finds the folder assembled before it runs.
+  add_dependencies(parklane resources)
+  add_dependencies(app resources)
+endfunction()
+
+parklane_resources()

@@ -1,0 +1,54 @@
+#include "app/GameSession.h"
+
+#include "host/core/Runtime.h"
+#include "host/device/Preferences.h"
+#include "host/render/HostComponents.h"
+#include "host/scene/Template.h"
+#include "puzzle/RegisterComponents.h"
+#include "puzzle/services/GamePlayService.h"
+#include "puzzle/services/Launcher.h"
+#include "puzzle/services/ServiceLocator.h"
+
+namespace app {
+
+using Core::Services::GamePlay::GamePlayService;
+using Core::Services::GamePlay::IGamePlayService;
+
+GameSession::GameSession(SessionSettings settings)
+    : seed_(settings.seed),
+      preferences_(settings.preferences ? std::move(settings.preferences)
+                                        : std::make_unique<host::MemoryPreferences>()),
+      runtime_(std::make_unique<host::Runtime>()) {
+    runtime_->Templates().SetRoot(settings.resourcesRoot);
+    host::RegisterHostComponents(runtime_->Templates().Registry());
+    ::GamePlay::RegisterComponents(runtime_->Templates().Registry());
+    if (settings.startLevel)
+        preferences_->SetInt(GamePlayService::kLastLevelKey, *settings.startLevel);
+
+    Core::Launcher::LaunchSettings launch;
+    launch.resourcesRoot = settings.resourcesRoot;
+    launch.seed = seed_;
+    launcher_ = std::make_unique<Core::Launcher::Launcher>(*runtime_, *preferences_, launch);
+    launcher_->InstallLoadHook();
+}
+
+GameSession::~GameSession() {
+    // Scene objects go first, while the services they point at still exist;
+    // then the launcher drops the services.
+    runtime_->Shutdown();
+    launcher_.reset();
+    runtime_.reset();
+}
+
+void GameSession::Start() {
+    runtime_->RunLoadHooks();
+}
+
+GamePlayService* GameSession::GamePlay() const {
+    auto* locator = Core::Locator::ServiceLocator::Current();
+    if (!locator || !launcher_->IsInitialized())
+        return nullptr;
+    return dynamic_cast<GamePlayService*>(locator->TryGet<IGamePlayService>());
+}
+
+}  // namespace app

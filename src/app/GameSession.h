@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace host {
+class Preferences;
+class Runtime;
+}  // namespace host
+
+namespace Core::Launcher {
+class Launcher;
+}
+
+namespace Core::Services::GamePlay {
+class GamePlayService;
+}
+
+namespace app {
+
+struct SessionSettings {
+    std::filesystem::path resourcesRoot;
+    // Seeds the puzzle's random sources; the bot takes its own from it too.
+    uint64_t seed = 0;
+    // Where progress is kept; the session owns it.
+    std::unique_ptr<host::Preferences> preferences;
+    // Stored as the saved level before the launch, so a tool can start anywhere.
+    std::optional<int32_t> startLevel;
+};
+
+// One run of the game: a runtime that knows every component a board scene
+// uses, the stored preferences and the puzzle launcher as a run-at-load hook.
+// Sessions follow one another in a process (the level checker makes many);
+// only one lives at a time.
+class GameSession {
+  public:
+    explicit GameSession(SessionSettings settings);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    host::Runtime& Runtime() { return *runtime_; }
+    host::Preferences& Preferences() { return *preferences_; }
+    uint64_t Seed() const { return seed_; }
+
+    // Runs the load hooks: the launcher brings the services up and the saved
+    // level's board loads. Without it the first Step does the same.
+    void Start();
+    // Null before Start or when the launch failed.
+    Core::Services::GamePlay::GamePlayService* GamePlay() const;
+
+  private:
+    uint64_t seed_;
+    std::unique_ptr<host::Preferences> preferences_;
+    std::unique_ptr<host::Runtime> runtime_;
+    std::unique_ptr<Core::Launcher::Launcher> launcher_;
+};
+
+}  // namespace app

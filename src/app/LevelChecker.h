@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// How the bot fared on one shipped level over several seeds.
+struct LevelCheck {
+    int index = 0;
+    std::string scene;
+    int colours = 0;
+    int vehicles = 0;
+    int moveCount = 0;
+    int runs = 0;
+    int completed = 0;
+    double medianMovesUsed = 0;  // over the completed runs
+    int mostMovesUsed = 0;       // likewise: how close the budget came to running out
+    double medianFillAttempts = 0;
+    std::vector<std::string> results;  // one per seed, in seed order
+};
+
+struct CheckSettings {
+    std::filesystem::path resourcesRoot;
+    int64_t seeds = 5;
+    uint64_t firstSeed = 1;  // seeds firstSeed, firstSeed + 1, ...
+};
+
+// Plays every shipped level (index 1 to the last; 0 is never played) once per
+// seed, each from a fresh start with nothing saved. Empty when the level list
+// cannot be read.
+std::vector<LevelCheck> CheckLevels(const CheckSettings& settings);
+
+// level, scene, colours, vehicles, moves, completion rate, median and most
+// moves used, median filling attempts.
+std::string FormatChecks(const std::vector<LevelCheck>& checks);
+
+// A level the bot never completed.
+bool AnyNeverCompleted(const std::vector<LevelCheck>& checks);
+
+}  // namespace app

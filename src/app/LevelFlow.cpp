@@ -1,0 +1,87 @@
+#include "app/LevelFlow.h"
+
+#include "puzzle/services/IGamePlayService.h"
+
+namespace app {
+
+using Core::Services::GamePlay::IGamePlayService;
+using Core::Services::GamePlay::LevelResult;
+
+std::string_view ToString(LevelOutcome outcome) {
+    switch (outcome) {
+        case LevelOutcome::Complete:
+            return "Complete";
+        case LevelOutcome::Fail:
+            return "Fail";
+        case LevelOutcome::OutOfMoves:
+            return "OutOfMoves";
+    }
+    return "";
+}
+
+LevelFlow::LevelFlow(IGamePlayService& service) : service_(service) {
+    loadedId_ = service_.LevelLoaded().Subscribe([this](IGamePlayService*) { OnLevelLoaded(); });
+    moveId_ = service_.MoveMade().Subscribe([this](IGamePlayService*) { OnMoveMade(); });
+    settledId_ = service_.BoardSettled().Subscribe([this](IGamePlayService*) { OnBoardSettled(); });
+    resultId_ =
+        service_.LevelResultChanged().Subscribe([this](IGamePlayService*, LevelResult result) {
+            if (result == LevelResult::Complete)
+                Decide(LevelOutcome::Complete);
+            else if (result == LevelResult::Fail)
+                Decide(LevelOutcome::Fail);
+        });
+}
+
+LevelFlow::~LevelFlow() {
+    service_.LevelLoaded().Unsubscribe(loadedId_);
+    service_.MoveMade().Unsubscribe(moveId_);
+    service_.BoardSettled().Unsubscribe(settledId_);
+    service_.LevelResultChanged().Unsubscribe(resultId_);
+}
+
+void LevelFlow::Begin() {
+    OnLevelLoaded();
+}
+
+void LevelFlow::OnLevelLoaded() {
+    ++loaded_;
+    moveCount_ = service_.CurrentLevel().moveCount;
+    movesLeft_ = moveCount_;
+    movesUsed_ = 0;
+    settled_ = 0;
+    decided_.reset();
+}
+
+void LevelFlow::OnMoveMade() {
+    ++movesUsed_;
+    if (movesLeft_ > 0)
+        --movesLeft_;
+}
+
+void LevelFlow::OnBoardSettled() {
+    ++settled_;
+    // The game-play screen's rule: the last move's sorting has played out and
+    // the level is not won, so the moves are gone.
+    if (movesLeft_ <= 0 && !service_.IsLevelCompleted() && !decided_) {
+        service_.SetInputEnabled(false);
+        Decide(LevelOutcome::OutOfMoves);
+    }
+}
+
+void LevelFlow::Decide(LevelOutcome outcome) {
+    if (!decided_)
+        decided_ = outcome;
+}
+
+void LevelFlow::GiveUp() {
+    if (!decided_) {
+        service_.SetInputEnabled(false);
+        Decide(LevelOutcome::Fail);
+    }
+}
+
+void LevelFlow::LoadNext() {
+    service_.LoadLevel();
+}
+
+}  // namespace app

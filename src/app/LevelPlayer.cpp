@@ -1,0 +1,192 @@
+#include "app/LevelPlayer.h"
+
+#include <chrono>
+#include <string>
+
+#include "app/Autoplayer.h"
+#include "app/FramePacer.h"
+#include "app/GameSession.h"
+#include "app/LevelFlow.h"
+#include "host/core/Log.h"
+#include "host/core/Runtime.h"
+#include "puzzle/board/GarageController.h"
+#include "puzzle/board/GridUtils.h"
+#include "puzzle/board/ParkingLot.h"
+#include "puzzle/board/Vehicle.h"
+#include "puzzle/control/FillController.h"
+#include "puzzle/control/SortController.h"
+#include "puzzle/services/GamePlayService.h"
+
+namespace app {
+
+using GamePlay::Components::GridUtils;
+using GamePlay::Components::SortController;
+using GamePlay::Components::Vehicle;
+using nlohmann::json;
+
+namespace {
+
+// The win page opens 1.3 s after the result; the next level follows it.
+constexpr int64_t kFramesAfterResult = 78;
+
+json SeatsJson(const Vehicle* vehicle) {
+    json seats = json::array();
+    if (vehicle) {
+        for (auto colour : vehicle->SeatColors())
+            seats.push_back(std::string(GamePlay::Data::ToString(colour)));
+    }
+    while (seats.size() < 4)
+        seats.push_back("NONE");
+    return seats;
+}
+
+// One attempt being played.
+struct Attempt {
+    json entry;
+    int64_t startFrame = 0;
+    double startTime = 0;  // the runtime's clock
+    std::chrono::steady_clock::time_point wallStart;
+    bool boardSeen = false;
+    int64_t decidedFrame = -1;
+};
+
+Attempt NewAttempt(const Core::Services::GamePlay::GamePlayService& service,
+                   const host::Runtime& runtime, int64_t frame) {
+    Attempt a;
+    a.startFrame = frame;
+    a.startTime = runtime.GetTime().time;
+    a.wallStart = std::chrono::steady_clock::now();
+    const auto& level = service.CurrentLevel();
+    a.entry = {{"levelNumber", service.LevelNumber()},
+               {"index", service.CurrentLevelIndex()},
+               {"scene", level.scene},
+               {"result", nullptr},
+               {"movesUsed", 0},
+               {"moveCount", level.moveCount},
+               {"fillAttempts", 0},
+               {"frames", 0},
+               {"seconds", 0.0},
+               {"wallSeconds", 0.0},
+               {"initialBoard", nullptr}};
+    return a;
+}
+
+}  // namespace
+
+json BoardJson(const SortController& board) {
+    json lots = json::array();
+    for (const auto* lot : GridUtils::AllLots(board.Grid())) {
+        const auto& c = lot->Coord();
+        lots.push_back({{"group", c.group},
+                        {"line", c.line},
+                        {"index", c.index},
+                        {"blocked", lot->isBlocked},
+                        {"obstacle", lot->isObstacle},
+                        {"seats", SeatsJson(lot->GetVehicle())}});
+    }
+    json garages = json::array();
+    for (const auto* garage : board.Garages()) {
+        json neighbour = json::array();
+        if (const auto* lot = garage ? garage->NeighborParkingLot() : nullptr)
+            neighbour = {lot->Coord().group, lot->Coord().line, lot->Coord().index};
+        json vehicles = json::array();
+        if (garage) {
+            for (const Vehicle* vehicle : garage->Queue())
+                vehicles.push_back(SeatsJson(vehicle));
+        }
+        garages.push_back({{"neighbor", neighbour}, {"vehicles", vehicles}});
+    }
+    return {{"lots", lots}, {"garages", garages}};
+}
+
+json WithoutWallTimes(json report) {
+    if (report.contains("levels")) {
+        for (auto& level : report["levels"])
+            level.erase("wallSeconds");
+    }
+    return report;
+}
+
+PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
+    PlayResult result;
+    result.report = {
+        {"seed", session.Seed()}, {"played", 0}, {"completed", 0}, {"levels", json::array()}};
+    session.Start();
+    auto* service = session.GamePlay();
+    if (!service || !service->HasLevels()) {
+        host::log::Error("Nothing to play: the game-play service has no levels");
+        return result;
+    }
+    result.started = true;
+    host::Runtime& runtime = session.Runtime();
+    LevelFlow flow(*service);
+    flow.Begin();
+    std::optional<Autoplayer> bot;
+    if (settings.bot)
+        bot.emplace(runtime, session.Seed());
+
+    FramePacer pacer(settings.fast);
+    int64_t frame = 0, played = 0, completed = 0;
+    Attempt attempt = NewAttempt(*service, runtime, frame);
+    while (!(settings.quit && *settings.quit)) {
+        if (settings.frameLimit && frame >= *settings.frameLimit)
+            break;
+        if (bot && !flow.Decided()) {
+            if (bot->BeforeFrame(flow) == Autoplayer::Status::Stuck) {
+                host::log::Warning("Autoplay: no move left on level {}; giving it up",
+                                   service->LevelNumber());
+                flow.GiveUp();
+            } else if (frame - attempt.startFrame >= settings.frameCapPerLevel) {
+                host::log::Warning("Autoplay: level {} took too long; giving it up",
+                                   service->LevelNumber());
+                flow.GiveUp();
+            }
+        }
+        runtime.Step(pacer.Next(runtime));
+        ++frame;
+
+        // Right after the board filled itself, before anyone touched it.
+        if (!attempt.boardSeen) {
+            const SortController* board = SortController::Find(runtime);
+            if (board && board->IsStarted() && !board->IsInert()) {
+                attempt.boardSeen = true;
+                attempt.entry["initialBoard"] = BoardJson(*board);
+                if (board->Fill())
+                    attempt.entry["fillAttempts"] = board->Fill()->LastFillAttempts();
+            }
+        }
+        if (flow.Decided() && attempt.decidedFrame < 0) {
+            attempt.decidedFrame = frame;
+            const int64_t frames = frame - attempt.startFrame;
+            const std::chrono::duration<double> wall =
+                std::chrono::steady_clock::now() - attempt.wallStart;
+            attempt.entry["result"] = std::string(ToString(*flow.Decided()));
+            attempt.entry["movesUsed"] = flow.MovesUsed();
+            attempt.entry["frames"] = frames;
+            attempt.entry["seconds"] = runtime.GetTime().time - attempt.startTime;
+            attempt.entry["wallSeconds"] = wall.count();
+        }
+        if (attempt.decidedFrame >= 0 && frame - attempt.decidedFrame >= kFramesAfterResult) {
+            ++played;
+            if (*flow.Decided() == LevelOutcome::Complete)
+                ++completed;
+            host::log::Info(
+                "Level {} (index {}): {} after {} moves", attempt.entry["levelNumber"].get<int>(),
+                attempt.entry["index"].get<int>(), attempt.entry["result"].get<std::string>(),
+                attempt.entry["movesUsed"].get<int>());
+            result.report["levels"].push_back(std::move(attempt.entry));
+            if (settings.attempts && played >= *settings.attempts)
+                break;
+            flow.LoadNext();
+            if (bot)
+                bot->Reset();
+            attempt = NewAttempt(*service, runtime, frame);
+        }
+    }
+    result.report["played"] = played;
+    result.report["completed"] = completed;
+    result.frames = frame;
+    return result;
+}
+
+}  // namespace app

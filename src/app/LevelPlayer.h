@@ -1,0 +1,55 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+namespace GamePlay::Components {
+class SortController;
+}
+
+namespace app {
+
+class GameSession;
+
+struct PlaySettings {
+    // Stop once this many attempts are decided; none: play on.
+    std::optional<int64_t> attempts;
+    // The bot plays; without it the levels wait for taps.
+    bool bot = true;
+    bool fast = true;
+    // Frames of the whole run (--frames).
+    std::optional<int64_t> frameLimit;
+    // The bot gives a level up after this long, so nothing hangs: an hour at
+    // 60 frames a second.
+    int64_t frameCapPerLevel = 60 * 60 * 60;
+    // Set from a signal handler to stop between frames.
+    const std::atomic<bool>* quit = nullptr;
+};
+
+struct PlayResult {
+    // {"seed", "played", "completed", "levels": [...]}, one entry per decided
+    // attempt (see PlayLevels).
+    nlohmann::json report;
+    int64_t frames = 0;
+    bool started = false;  // false when the game had no levels to play
+};
+
+// Starts the session and plays: after a win the next level loads, after a
+// loss or when the moves ran out the same one again (what the win and lose
+// pages will do), each a moment after the result as the pages would take.
+// Every decided attempt adds {"levelNumber", "index", "scene", "result",
+// "movesUsed", "moveCount", "fillAttempts", "frames", "seconds",
+// "wallSeconds", "initialBoard"} to the report.
+PlayResult PlayLevels(GameSession& session, const PlaySettings& settings);
+
+// The board as it stands: every lot with its seats' colours, and the
+// garages' queues.
+nlohmann::json BoardJson(const GamePlay::Components::SortController& board);
+
+// The report without what differs between two runs of the same seed.
+nlohmann::json WithoutWallTimes(nlohmann::json report);
+
+}  // namespace app

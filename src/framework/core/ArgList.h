@@ -1,0 +1,151 @@
+#pragma once
+
+#include <any>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Tessora {
+
+// One loosely typed argument. Numbers are kept as int64 or double, enums as
+// their underlying number and texts as std::string, so Get<T> has a small set
+// of shapes to convert from; anything else is kept as it is.
+class Arg {
+  public:
+    Arg() = default;
+    template <class T, class D = std::decay_t<T>, class = std::enable_if_t<!std::is_same_v<D, Arg>>>
+    Arg(T&& value) {  // NOLINT: arguments are written as plain values
+        if constexpr (std::is_same_v<D, bool>) {
+            value_ = static_cast<bool>(value);
+        } else if constexpr (std::is_enum_v<D>) {
+            value_ = static_cast<int64_t>(value);
+        } else if constexpr (std::is_integral_v<D>) {
+            value_ = static_cast<int64_t>(value);
+        } else if constexpr (std::is_floating_point_v<D>) {
+            value_ = static_cast<double>(value);
+        } else if constexpr (std::is_convertible_v<T, std::string_view>) {
+            value_ = std::string(std::string_view(value));
+        } else {
+            value_ = D(std::forward<T>(value));
+        }
+    }
+
+    const std::any& Value() const { return value_; }
+    bool HasValue() const { return value_.has_value(); }
+
+  private:
+    std::any value_;
+};
+
+namespace detail {
+// Standard value conversion of an argument to a number; false (with the
+// reason) when it cannot be converted.
+bool ToInteger(const std::any& value, int64_t& out, std::string& error);
+bool ToReal(const std::any& value, double& out, std::string& error);
+bool ToBool(const std::any& value, bool& out, std::string& error);
+void ReportConversionError(const std::string& error);
+}  // namespace detail
+
+// Positional arguments of a publication or a page opening. The array is
+// shared and immutable, so copies (one per handler, one per page) are cheap.
+class ArgList {
+  public:
+    ArgList() = default;
+    ArgList(std::initializer_list<Arg> args)
+        : args_(std::make_shared<const std::vector<Arg>>(args)) {}
+    explicit ArgList(std::vector<Arg> args)
+        : args_(std::make_shared<const std::vector<Arg>>(std::move(args))) {}
+
+    size_t Count() const { return args_ ? args_->size() : 0; }
+    bool IsAbsent() const { return !args_; }
+    const Arg* At(size_t index) const {
+        return args_ && index < args_->size() ? &(*args_)[index] : nullptr;
+    }
+
+    // The argument converted to T, or T's default (see the conversion rules
+    // in the event bus notes): numbers and enums convert from numbers, flags
+    // and texts; texts and other types only match exactly.
+    template <class T>
+    T Get(size_t index) const {
+        const Arg* arg = At(index);
+        if (!arg)
+            return T{};
+        const std::any& v = arg->Value();
+        std::string error;
+        if constexpr (std::is_same_v<T, bool>) {
+            bool out = false;
+            if (detail::ToBool(v, out, error))
+                return out;
+        } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+            using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                         std::type_identity<T>>::type;
+            int64_t out = 0;
+            if (detail::ToInteger(v, out, error)) {
+                if (InRange<U>(out))
+                    return static_cast<T>(static_cast<U>(out));
+                error = "Value was either too large or too small for the target type.";
+            }
+        } else if constexpr (std::is_floating_point_v<T>) {
+            double out = 0;
+            if (detail::ToReal(v, out, error))
+                return static_cast<T>(out);
+        } else {
+            // Texts and objects: the value when it has exactly that type.
+            if (const T* exact = std::any_cast<T>(&v))
+                return *exact;
+            return T{};
+        }
+        detail::ReportConversionError(error);
+        return T{};
+    }
+
+  private:
+    template <class U>
+    static bool InRange(int64_t v) {
+        if constexpr (std::is_unsigned_v<U>) {
+            return v >= 0 && static_cast<uint64_t>(v) <= std::numeric_limits<U>::max();
+        } else {
+            return v >= std::numeric_limits<U>::min() && v <= std::numeric_limits<U>::max();
+        }
+    }
+
+    std::shared_ptr<const std::vector<Arg>> args_;
+};
+
+// What a handler receives: the arguments plus where they were published.
+// The two names are shared with the bus (no copy per handler call).
+class EventData : public ArgList {
+  public:
+    EventData() = default;
+    EventData(ArgList args, std::string dispatcherName, std::string eventKey)
+        : ArgList(std::move(args)),
+          dispatcherName_(std::make_shared<const std::string>(std::move(dispatcherName))),
+          eventKey_(std::make_shared<const std::string>(std::move(eventKey))) {}
+    EventData(ArgList args, std::shared_ptr<const std::string> dispatcherName,
+              std::shared_ptr<const std::string> eventKey)
+        : ArgList(std::move(args)),
+          dispatcherName_(std::move(dispatcherName)),
+          eventKey_(std::move(eventKey)) {}
+
+    const std::string& DispatcherName() const {
+        return dispatcherName_ ? *dispatcherName_ : Empty();
+    }
+    const std::string& EventKey() const { return eventKey_ ? *eventKey_ : Empty(); }
+
+  private:
+    static const std::string& Empty() {
+        static const std::string empty;
+        return empty;
+    }
+    std::shared_ptr<const std::string> dispatcherName_;
+    std::shared_ptr<const std::string> eventKey_;
+};
+
+}  // namespace Tessora

@@ -1,0 +1,388 @@
+#include "framework/core/EventHub.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+
+#include "host/core/Await.h"
+#include "host/core/Log.h"
+#include "host/core/WhenAll.h"
+
+namespace Tessora {
+
+namespace {
+
+// Entry ids only need to be unique within a run; they let a failing handler
+// be removed exactly, even when the same handler is subscribed twice.
+uint64_t NextEntryId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+std::string Describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+host::Task<void> Completed() {
+    co_return;
+}
+
+}  // namespace
+
+EventChannel::List& EventChannel::Mutable() {
+    if (!entries_)
+        entries_ = std::make_shared<List>();
+    else if (entries_.use_count() > 1)  // a publication is walking the old list
+        entries_ = std::make_shared<List>(*entries_);
+    return *entries_;
+}
+
+EventChannel& EventDispatcher::FindOrCreate(ChannelMap& map, std::string_view key) {
+    auto it = map.find(key);
+    if (it == map.end())
+        it = map.emplace(std::string(key), EventChannel(std::string(key))).first;
+    return it->second;
+}
+
+void EventDispatcher::Subscribe(std::string_view eventKey, SyncHandler handler, const void* owner) {
+    FindOrCreate(syncChannels_, eventKey)
+        .Mutable()
+        .push_back(
+            {NextEntryId(), std::string(eventKey), OwnerHash(owner), std::move(handler), {}});
+}
+
+void EventDispatcher::SubscribeAsync(std::string_view eventKey, AsyncHandler handler,
+                                     const void* owner) {
+    FindOrCreate(asyncChannels_, eventKey)
+        .Mutable()
+        .push_back(
+            {NextEntryId(), std::string(eventKey), OwnerHash(owner), {}, std::move(handler)});
+}
+
+void EventDispatcher::Unsubscribe(std::string_view eventKey, const SyncHandler& handler) {
+    auto it = syncChannels_.find(eventKey);
+    if (it == syncChannels_.end())
+        return;
+    std::shared_ptr<const EventChannel::List> snapshot = it->second.Snapshot();
+    if (!snapshot)
+        return;
+    auto pos = std::find_if(snapshot->begin(), snapshot->end(),
+                            [&](const HandlerEntry& e) { return e.syncHandler == handler; });
+    if (pos == snapshot->end())
+        return;
+    const size_t index = static_cast<size_t>(pos - snapshot->begin());
+    snapshot.reset();
+    auto& list = it->second.Mutable();
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void EventDispatcher::UnsubscribeAsync(std::string_view eventKey, const AsyncHandler& handler) {
+    auto it = asyncChannels_.find(eventKey);
+    if (it == asyncChannels_.end())
+        return;
+    auto& list = it->second.Mutable();
+    auto pos = std::find_if(list.begin(), list.end(),
+                            [&](const HandlerEntry& e) { return e.asyncHandler == handler; });
+    if (pos != list.end())
+        list.erase(pos);
+}
+
+void EventDispatcher::RemoveEntry(ChannelMap& map, std::string_view key, uint64_t id) {
+    auto it = map.find(key);
+    if (it == map.end())
+        return;
+    auto& list = it->second.Mutable();
+    std::erase_if(list, [id](const HandlerEntry& e) { return e.id == id; });
+}
+
+void EventDispatcher::Publish(std::string_view eventKey, const ArgList& args) {
+    auto it = syncChannels_.find(eventKey);
+    if (it == syncChannels_.end())
+        return;
+    // Holding the list keeps it unchanged for this publication (copy-on-write).
+    const std::shared_ptr<const EventChannel::List> snapshot = it->second.Snapshot();
+    if (!snapshot || snapshot->empty())
+        return;
+    // One data object serves every handler: they see it const, so no
+    // handler can change what the next one receives.
+    const EventData data(args, name_, it->second.Key());
+    for (const HandlerEntry& entry : *snapshot) {
+        if (!entry.syncHandler)
+            continue;
+        try {
+            entry.syncHandler(data);
+        } catch (...) {
+            host::log::Error("{}", Describe(std::current_exception()));
+            RemoveEntry(syncChannels_, eventKey, entry.id);
+        }
+    }
+}
+
+host::Task<void> EventDispatcher::PublishAsync(std::string_view eventKey, const ArgList& args) {
+    auto it = asyncChannels_.find(eventKey);
+    if (it == asyncChannels_.end())
+        return Completed();
+    const std::shared_ptr<const EventChannel::List> snapshot = it->second.Snapshot();
+    const auto key = it->second.Key();
+    if (!snapshot || snapshot->empty())
+        return Completed();
+    std::vector<host::Task<void>> tasks;
+    tasks.reserve(snapshot->size());
+    for (const HandlerEntry& entry : *snapshot) {
+        if (!entry.asyncHandler)
+            continue;
+        try {
+            tasks.push_back(entry.asyncHandler(EventData(args, name_, key)));
+        } catch (...) {
+            host::log::Error("{}", Describe(std::current_exception()));
+            RemoveEntry(asyncChannels_, eventKey, entry.id);
+        }
+    }
+    if (tasks.empty())
+        return Completed();
+    return host::WhenAll(std::move(tasks));
+}
+
+void EventDispatcher::RemoveOwned(ChannelMap& map, uintptr_t ownerHash) {
+    for (auto& [key, channel] : map) {
+        if (!channel.Count())
+            continue;
+        std::shared_ptr<const EventChannel::List> snapshot = channel.Snapshot();
+        const bool any =
+            std::any_of(snapshot->begin(), snapshot->end(),
+                        [&](const HandlerEntry& e) { return e.ownerHash == ownerHash; });
+        snapshot.reset();
+        if (any) {
+            std::erase_if(channel.Mutable(),
+                          [&](const HandlerEntry& e) { return e.ownerHash == ownerHash; });
+        }
+    }
+}
+
+void EventDispatcher::RemoveHandlers(uintptr_t ownerHash) {
+    RemoveOwned(syncChannels_, ownerHash);
+}
+
+void EventDispatcher::RemoveAsyncHandlers(uintptr_t ownerHash) {
+    RemoveOwned(asyncChannels_, ownerHash);
+}
+
+void EventDispatcher::Clear() {
+    syncChannels_.clear();
+    asyncChannels_.clear();
+}
+
+size_t EventDispatcher::HandlerCount(std::string_view eventKey) const {
+    auto it = syncChannels_.find(eventKey);
+    return it == syncChannels_.end() ? 0 : it->second.Count();
+}
+
+size_t EventDispatcher::AsyncHandlerCount(std::string_view eventKey) const {
+    auto it = asyncChannels_.find(eventKey);
+    return it == asyncChannels_.end() ? 0 : it->second.Count();
+}
+
+// ---------------------------------------------------------------------------
+
+EventDispatcher& EventHub::GetDispatcher(std::string_view name) {
+    if (name.empty())
+        name = defaultName;
+    if (name == defaultName && default_)
+        return *default_;
+    auto it = dispatchers_.find(name);
+    if (it == dispatchers_.end())
+        it = dispatchers_
+                 .emplace(std::string(name), std::make_unique<EventDispatcher>(std::string(name)))
+                 .first;
+    if (name == defaultName)
+        default_ = it->second.get();
+    return *it->second;
+}
+
+bool EventHub::HasDispatcher(std::string_view name) const {
+    return dispatchers_.find(name.empty() ? std::string_view(defaultName) : name) !=
+           dispatchers_.end();
+}
+
+void EventHub::Subscribe(std::string_view eventKey, SyncHandler handler, const void* owner,
+                         std::string_view dispatcherName) {
+    GetDispatcher(dispatcherName).Subscribe(eventKey, std::move(handler), owner);
+}
+
+void EventHub::Subscribe(std::span<const std::string_view> eventKeys, const SyncHandler& handler,
+                         const void* owner, std::string_view dispatcherName) {
+    auto& dispatcher = GetDispatcher(dispatcherName);
+    for (std::string_view key : eventKeys)
+        dispatcher.Subscribe(key, handler, owner);
+}
+
+void EventHub::Unsubscribe(std::string_view eventKey, const SyncHandler& handler,
+                           std::string_view dispatcherName) {
+    GetDispatcher(dispatcherName).Unsubscribe(eventKey, handler);
+}
+
+void EventHub::SubscribeAsync(std::string_view eventKey, AsyncHandler handler, const void* owner,
+                              std::string_view dispatcherName) {
+    GetDispatcher(dispatcherName).SubscribeAsync(eventKey, std::move(handler), owner);
+}
+
+void EventHub::SubscribeAsync(std::span<const std::string_view> eventKeys,
+                              const AsyncHandler& handler, const void* owner,
+                              std::string_view dispatcherName) {
+    auto& dispatcher = GetDispatcher(dispatcherName);
+    for (std::string_view key : eventKeys)
+        dispatcher.SubscribeAsync(key, handler, owner);
+}
+
+void EventHub::UnsubscribeAsync(std::string_view eventKey, const AsyncHandler& handler,
+                                std::string_view dispatcherName) {
+    GetDispatcher(dispatcherName).UnsubscribeAsync(eventKey, handler);
+}
+
+void EventHub::Publish(std::string_view eventKey, const ArgList& args) {
+    GetDispatcher().Publish(eventKey, args);
+}
+
+void EventHub::PublishTo(std::string_view dispatcherName, std::string_view eventKey,
+                         const ArgList& args) {
+    GetDispatcher(dispatcherName).Publish(eventKey, args);
+}
+
+host::Task<void> EventHub::PublishAsync(std::string_view eventKey, const ArgList& args) {
+    return GetDispatcher().PublishAsync(eventKey, args);
+}
+
+host::Task<void> EventHub::PublishToAsync(std::string_view dispatcherName,
+                                          std::string_view eventKey, const ArgList& args) {
+    return GetDispatcher(dispatcherName).PublishAsync(eventKey, args);
+}
+
+void EventHub::RemoveHandlers(const void* owner) {
+    if (!owner)
+        return;
+    for (auto& [name, dispatcher] : dispatchers_) {
+        try {
+            dispatcher->RemoveHandlers(OwnerHash(owner));
+        } catch (const std::exception& e) {
+            host::log::Error("{}:{}", name, e.what());
+        }
+    }
+}
+
+void EventHub::RemoveAsyncHandlers(const void* owner) {
+    if (!owner)
+        return;
+    for (auto& [name, dispatcher] : dispatchers_) {
+        try {
+            dispatcher->RemoveAsyncHandlers(OwnerHash(owner));
+        } catch (const std::exception& e) {
+            host::log::Error("{}:{}", name, e.what());
+        }
+    }
+}
+
+void EventHub::RemoveAllHandlers(const void* owner) {
+    RemoveHandlers(owner);
+    RemoveAsyncHandlers(owner);
+}
+
+namespace {
+
+// Subscribes itself (as its own owner) and keeps the first publication. Its
+// handler holds it weakly and it unsubscribes when it goes away, so a wait
+// that is cancelled leaves nothing behind on the bus.
+class EventWaiter : public std::enable_shared_from_this<EventWaiter> {
+  public:
+    EventWaiter(std::string eventKey, std::string dispatcherName, bool async)
+        : eventKey(std::move(eventKey)),
+          dispatcherName_(std::move(dispatcherName)),
+          async_(async) {}
+
+    ~EventWaiter() {
+        if (!received)
+            Detach();
+    }
+
+    void Attach(EventHub& hub) {
+        std::weak_ptr<EventWaiter> weak = weak_from_this();
+        if (async_) {
+            asyncHandler_ = AsyncHandler([weak](EventData data) {
+                if (auto self = weak.lock())
+                    self->Receive(std::move(data));
+                return Completed();
+            });
+            hub.SubscribeAsync(eventKey, asyncHandler_, this, dispatcherName_);
+        } else {
+            syncHandler_ = SyncHandler([weak](const EventData& data) {
+                if (auto self = weak.lock())
+                    self->Receive(data);
+            });
+            hub.Subscribe(eventKey, syncHandler_, this, dispatcherName_);
+        }
+    }
+
+    bool received = false;
+    EventData data;
+    std::string eventKey;
+
+  private:
+    void Receive(EventData d) {
+        if (received)
+            return;
+        data = std::move(d);
+        received = true;
+        Detach();
+    }
+
+    void Detach() {
+        EventHub* hub = EventHub::Instance();
+        if (!hub)
+            return;
+        if (async_)
+            hub->UnsubscribeAsync(eventKey, asyncHandler_, dispatcherName_);
+        else
+            hub->Unsubscribe(eventKey, syncHandler_, dispatcherName_);
+    }
+
+    std::string dispatcherName_;
+    bool async_;
+    SyncHandler syncHandler_;
+    AsyncHandler asyncHandler_;
+};
+
+host::Task<EventData> WaitFor(std::shared_ptr<EventWaiter> waiter, host::Phase phase) {
+    EventWaiter* w = waiter.get();
+    // A named awaiter: g++ 12 mishandles temporaries in a co_await operand.
+    auto awaiter = host::WaitUntil([w] { return w->received; }, phase);
+    co_await awaiter;
+    EventData data = std::move(waiter->data);
+    co_return data;
+}
+
+}  // namespace
+
+host::Task<EventData> EventHub::WaitForEventPublish(std::string eventKey,
+                                                    host::Phase playerLoopTiming,
+                                                    std::string dispatcherName) {
+    auto waiter =
+        std::make_shared<EventWaiter>(std::move(eventKey), std::move(dispatcherName), false);
+    waiter->Attach(*this);
+    return WaitFor(std::move(waiter), playerLoopTiming);
+}
+
+host::Task<EventData> EventHub::WaitForAsyncEventPublish(std::string eventKey,
+                                                         host::Phase playerLoopTiming,
+                                                         std::string dispatcherName) {
+    auto waiter =
+        std::make_shared<EventWaiter>(std::move(eventKey), std::move(dispatcherName), true);
+    waiter->Attach(*this);
+    return WaitFor(std::move(waiter), playerLoopTiming);
+}
+
+}  // namespace Tessora

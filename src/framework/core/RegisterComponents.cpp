@@ -1,0 +1,17 @@
+#include "framework/core/RegisterComponents.h"
+
+#include "framework/page/PageBase.h"
+#include "framework/page/TipPages.h"
+#include "framework/widgets/Button.h"
+#include "host/scene/Template.h"
+
+namespace Tessora {
+
+void RegisterFrameworkComponents(host::ComponentRegistry& registry) {
+    registry.Register<Page::PageBase>("PageBase");
+    registry.Register<Page::TipLayer>("TipLayer");
+    registry.Register<Page::TipLoading>("TipLoading");
+    registry.Register<UI::Button>("Button");
+}
+
+}  // namespace Tessora

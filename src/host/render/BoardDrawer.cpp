@@ -1,0 +1,500 @@
+#include "host/render/BoardDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <queue>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "host/core/Log.h"
+#include "host/core/Node.h"
+#include "host/core/Runtime.h"
+#include "host/physics/Camera.h"
+#include "host/render/MeshRenderer.h"
+#include "host/render/MeshShapes.h"
+#include "host/render/Outline.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/ParticleSystem.h"
+#include "host/ui/Text.h"
+
+namespace host {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kSeparation = 1e-4f;
+// A board label's fontSize is in fiftieths of a world unit.
+constexpr float kLabelUnitsPerPoint = 0.02f;
+// Outline widths are tuned for a 960-pixel-tall screen.
+constexpr float kOutlinePixelsPerWidth = 1.6f / 960.0f;
+// Round shapes smaller than this on screen get the coarse mesh.
+constexpr float kCoarseBelowPixels = 40.0f;
+
+// The colour a shape shows for one material: the per-instance block first,
+// then the material, under either of the usual property names.
+Color MaterialColor(const MeshRenderer& renderer, size_t index) {
+    static constexpr std::string_view kNames[] = {"_BaseColor", "_Color"};
+    for (std::string_view name : kNames) {
+        if (auto c = renderer.PropertyColor(index, name))
+            return *c;
+    }
+    if (index < renderer.Materials().size()) {
+        const Material& material = renderer.Materials()[index];
+        for (std::string_view name : kNames) {
+            if (material.HasColor(name))
+                return material.GetColor(name);
+        }
+    }
+    return {};
+}
+
+// +1: a is drawn first; -1: b is; 0: either (the distance sort decides).
+int DrawFirst(const Vec3& aMin, const Vec3& aMax, const Vec3& bMin, const Vec3& bMax,
+              const Vec3& camera) {
+    // Any axis plane between the boxes, with the camera on one side, settles
+    // it: the box on the camera's side may cover the other, never the reverse.
+    static constexpr int kAxes[] = {1, 2, 0};
+    for (int axis : kAxes) {
+        if (aMax[axis] <= bMin[axis] + kSeparation) {
+            if (camera[axis] >= bMin[axis])
+                return 1;
+            if (camera[axis] <= aMax[axis])
+                return -1;
+        } else if (bMax[axis] <= aMin[axis] + kSeparation) {
+            if (camera[axis] >= aMin[axis])
+                return -1;
+            if (camera[axis] <= bMax[axis])
+                return 1;
+        }
+    }
+    // Boxes that overlap a little (a vehicle sunk into its lot, a road inside
+    // the ground) are split where they overlap least.
+    int best = 0;
+    float bestOverlap = kInf;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float overlap = std::min(aMax[axis], bMax[axis]) - std::max(aMin[axis], bMin[axis]);
+        if (overlap < bestOverlap) {
+            bestOverlap = overlap;
+            best = axis;
+        }
+    }
+    const float ca = (aMin[best] + aMax[best]) * 0.5f;
+    const float cb = (bMin[best] + bMax[best]) * 0.5f;
+    if (std::fabs(ca - cb) < kSeparation)
+        return 0;
+    const bool aLow = ca < cb;
+    const bool cameraHigh = camera[best] > (ca + cb) * 0.5f;
+    return aLow == cameraHigh ? 1 : -1;
+}
+
+// Counter-clockwise hull (in the coordinates' own orientation).
+std::vector<Vec2> ConvexHull(std::vector<Vec2> points) {
+    std::sort(points.begin(), points.end(),
+              [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (points.size() < 3)
+        return points;
+    auto cross = [](const Vec2& o, const Vec2& a, const Vec2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Vec2> hull(points.size() * 2);
+    size_t k = 0;
+    for (const Vec2& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    for (size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+Vertex MakeVertex(Vec2 p, Rgba8 color) {
+    return {p.x, p.y, color, 0, 0};
+}
+
+float PixelsPerUnit(const Camera& camera, float depth, float height) {
+    if (camera.orthographic)
+        return height / (2 * std::max(camera.orthographicSize, 1e-4f));
+    const float halfFov = glm::radians(std::clamp(camera.fieldOfView, 1e-3f, 179.0f)) * 0.5f;
+    return height / (2 * std::max(depth, 1e-4f) * std::tan(halfFov));
+}
+
+}  // namespace
+
+Vec3 BoardDrawer::Projector::operator()(const Vec3& world) const {
+    const Vec4 clip = viewProjection * Vec4(world, 1);
+    const float iw = std::fabs(clip.w) > 1e-8f ? 1.0f / clip.w : 1e8f;
+    return {(clip.x * iw * 0.5f + 0.5f) * width, (0.5f - clip.y * iw * 0.5f) * height, clip.w};
+}
+
+void BoardDrawer::Draw(Runtime& runtime, Renderer& renderer) {
+    lastShapes_ = 0;
+    const Camera* camera = Camera::Main(runtime);
+    if (!camera)
+        return;
+    Projector project;
+    project.viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+    project.width = static_cast<float>(renderer.Width());
+    project.height = static_cast<float>(renderer.Height());
+
+    Gather(runtime, *camera, project);
+    Order(camera->GetNode().Position());
+    frontSign_ = FrontSign(*camera, project);
+
+    std::vector<const Outline*> outlined;
+    for (size_t index : order_) {
+        const Item& item = items_[index];
+        if (item.outline &&
+            std::find(outlined.begin(), outlined.end(), item.outline) == outlined.end()) {
+            outlined.push_back(item.outline);
+            EmitOutline(renderer, *item.outline, project);
+        }
+        EmitShape(renderer, item, project, *camera);
+    }
+    lastShapes_ = order_.size();
+    DrawLabels(runtime, renderer, *camera, project);
+}
+
+void BoardDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector& project) {
+    items_.clear();
+    const Vec3 eye = camera.GetNode().Position();
+    const Vec3 forward = camera.GetNode().Forward();
+    const float nearPlane = std::max(camera.nearClip, 1e-4f);
+    for (const auto& root : runtime.Roots()) {
+        if (root->IsDestroyed())
+            continue;
+        for (MeshRenderer* renderer : root->GetComponentsInChildren<MeshRenderer>()) {
+            if (!renderer->IsActiveAndEnabled())
+                continue;
+            Item item;
+            item.renderer = renderer;
+            item.model = renderer->GetNode().LocalToWorld() * glm::scale(Mat4(1), renderer->size);
+            int collapsed = 0;
+            for (int c = 0; c < 3; ++c) {
+                if (glm::length(Vec3(item.model[c])) < 1e-6f)
+                    ++collapsed;
+            }
+            if (collapsed >= 2)
+                continue;  // scaled away (a garage's waiting vehicle)
+            Vec3 lo(kInf), hi(-kInf);
+            Vec2 screenLo(kInf), screenHi(-kInf);
+            bool allBehind = true;
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 corner{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
+                                  (i & 4) ? 0.5f : -0.5f};
+                const Vec3 world(item.model * Vec4(corner, 1));
+                lo = glm::min(lo, world);
+                hi = glm::max(hi, world);
+                if (glm::dot(world - eye, forward) < nearPlane) {
+                    item.behind = true;
+                } else {
+                    allBehind = false;
+                }
+                const Vec2 screen(project(world));
+                screenLo = glm::min(screenLo, screen);
+                screenHi = glm::max(screenHi, screen);
+            }
+            if (allBehind)
+                continue;
+            if (item.behind) {
+                // Its projection is unbounded: let it meet everything.
+                screenLo = Vec2(-kInf);
+                screenHi = Vec2(kInf);
+            }
+            if (screenHi.x < 0 || screenHi.y < 0 || screenLo.x > project.width ||
+                screenLo.y > project.height) {
+                continue;
+            }
+            item.boxMin = lo;
+            item.boxMax = hi;
+            item.screenMin = screenLo;
+            item.screenMax = screenHi;
+            item.depth = glm::dot((lo + hi) * 0.5f - eye, forward);
+            Outline* outline = renderer->GetNode().GetComponentInParent<Outline>();
+            if (outline && outline->IsActiveAndEnabled() && outline->outlineWidth > 0)
+                item.outline = outline;
+            items_.push_back(item);
+        }
+    }
+}
+
+void BoardDrawer::Order(const Vec3& cameraPosition) {
+    const size_t n = items_.size();
+    order_.clear();
+    after_.resize(n);
+    for (auto& edges : after_)
+        edges.clear();
+    std::vector<uint32_t> incoming(n, 0);
+
+    // Only shapes that meet on screen need an order between them; a sweep
+    // along x finds those pairs.
+    std::vector<uint32_t> byX(n);
+    std::iota(byX.begin(), byX.end(), 0u);
+    std::sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) {
+        return items_[a].screenMin.x < items_[b].screenMin.x;
+    });
+    for (size_t a = 0; a < n; ++a) {
+        const Item& first = items_[byX[a]];
+        for (size_t b = a + 1; b < n; ++b) {
+            const Item& second = items_[byX[b]];
+            if (second.screenMin.x > first.screenMax.x)
+                break;
+            if (second.screenMin.y > first.screenMax.y || second.screenMax.y < first.screenMin.y)
+                continue;
+            const int verdict =
+                DrawFirst(first.boxMin, first.boxMax, second.boxMin, second.boxMax, cameraPosition);
+            if (verdict > 0) {
+                after_[byX[a]].push_back(byX[b]);
+                ++incoming[byX[b]];
+            } else if (verdict < 0) {
+                after_[byX[b]].push_back(byX[a]);
+                ++incoming[byX[a]];
+            }
+        }
+    }
+
+    // Farthest first among those free to go; a cycle (possible with boxes
+    // that interpenetrate) is broken at its farthest shape.
+    auto farther = [&](uint32_t a, uint32_t b) {
+        if (items_[a].depth != items_[b].depth)
+            return items_[a].depth < items_[b].depth;
+        return a > b;
+    };
+    std::priority_queue<uint32_t, std::vector<uint32_t>, decltype(farther)> ready(farther);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (incoming[i] == 0)
+            ready.push(i);
+    }
+    std::vector<char> done(n, 0);
+    while (order_.size() < n) {
+        uint32_t next = 0;
+        if (!ready.empty()) {
+            next = ready.top();
+            ready.pop();
+            if (done[next])
+                continue;
+        } else {
+            bool found = false;
+            for (uint32_t i = 0; i < n; ++i) {
+                if (!done[i] && (!found || farther(next, i))) {
+                    next = i;
+                    found = true;
+                }
+            }
+        }
+        done[next] = 1;
+        order_.push_back(next);
+        for (uint32_t j : after_[next]) {
+            if (!done[j] && --incoming[j] == 0)
+                ready.push(j);
+        }
+    }
+}
+
+void BoardDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector& project,
+                            const Camera& camera) {
+    const MeshRenderer& meshRenderer = *item.renderer;
+    const Vec2 extent = item.screenMax - item.screenMin;
+    const bool coarse = !item.behind && std::max(extent.x, extent.y) < kCoarseBelowPixels;
+    const UnitMesh* mesh = FindUnitMesh(meshRenderer.mesh, coarse);
+    if (!mesh) {
+        if (warnedMeshes_.insert(meshRenderer.mesh).second)
+            log::Warning("No mesh shape '{}'; drawing a box", meshRenderer.mesh);
+        mesh = FindUnitMesh("box");
+    }
+    const glm::mat3 linear(item.model);
+    const float det = glm::determinant(linear);
+    // A flat axis has no inverse; its shading barely matters.
+    const glm::mat3 normalMatrix =
+        std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
+    const float facing = frontSign_ * (det < 0 ? -1.0f : 1.0f);
+    const float nearPlane = std::max(camera.nearClip, 1e-4f);
+    const bool checkNear = item.behind && !camera.orthographic;
+    const Vec3 light = glm::normalize(lightDirection);
+    // Faces looking up show their colour as it is; the others are darker.
+    const float topShade = std::max(ambient + (1 - ambient) * std::max(0.0f, light.y), 1e-3f);
+    const Mat4 mvp = project.viewProjection * item.model;
+
+    const Color base = MaterialColor(meshRenderer, 0);
+    const size_t count = mesh->positions.size();
+    screen_.resize(count);
+    vertices_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Vec4 clip = mvp * Vec4(mesh->positions[i], 1);
+        const float iw = std::fabs(clip.w) > 1e-8f ? 1.0f / clip.w : 1e8f;
+        screen_[i] = {(clip.x * iw * 0.5f + 0.5f) * project.width,
+                      (0.5f - clip.y * iw * 0.5f) * project.height, clip.w};
+        Vec3 normal = normalMatrix * mesh->normals[i];
+        const float length = glm::length(normal);
+        normal = length > 1e-12f ? normal / length : Vec3(0, 1, 0);
+        const float shade = std::min(
+            1.0f, (ambient + (1 - ambient) * std::max(0.0f, glm::dot(normal, light))) / topShade);
+        vertices_[i] = MakeVertex(
+            Vec2(screen_[i]), ToRgba8({base.r * shade, base.g * shade, base.b * shade, base.a}));
+    }
+
+    indices_.clear();
+    for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+        const uint32_t a = mesh->indices[t], b = mesh->indices[t + 1], c = mesh->indices[t + 2];
+        if (checkNear &&
+            (screen_[a].z < nearPlane || screen_[b].z < nearPlane || screen_[c].z < nearPlane)) {
+            continue;
+        }
+        if (!mesh->twoSided) {
+            const Vec3 &pa = screen_[a], &pb = screen_[b], &pc = screen_[c];
+            const float area = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
+            if (area * facing <= 0)
+                continue;
+        }
+        indices_.insert(indices_.end(), {a, b, c});
+    }
+    if (indices_.empty())
+        return;
+    const std::string& label = meshRenderer.GetNode().Name();
+    renderer.DrawTriangles(vertices_, indices_, nullptr, label);
+
+    // Further materials lay over the first, unlit: a highlight's tint.
+    for (size_t m = 1; m < meshRenderer.Materials().size(); ++m) {
+        const Color overlay = MaterialColor(meshRenderer, m);
+        if (overlay.a <= 0.002f)
+            continue;
+        const Rgba8 tint = ToRgba8(overlay);
+        for (Vertex& v : vertices_)
+            v.color = tint;
+        renderer.DrawTriangles(vertices_, indices_, nullptr, label);
+    }
+}
+
+float BoardDrawer::FrontSign(const Camera& camera, const Projector& project) {
+    // Which screen winding a face towards the camera has: the projection
+    // mirrors or not, so ask it with one triangle that faces the eye.
+    const Node& node = camera.GetNode();
+    const Vec3 a = node.Position() + node.Forward() * 10.0f;
+    const Vec3 b = a + node.Right(), c = a + node.Up();
+    const float towardsEye =
+        glm::dot(glm::cross(b - a, c - a), node.Position() - a) > 0 ? 1.0f : -1.0f;
+    const Vec3 sa = project(a), sb = project(b), sc = project(c);
+    const float area = (sb.x - sa.x) * (sc.y - sa.y) - (sb.y - sa.y) * (sc.x - sa.x);
+    return (area > 0 ? 1.0f : -1.0f) * towardsEye;
+}
+
+void BoardDrawer::EmitOutline(Renderer& renderer, const Outline& outline,
+                              const Projector& project) {
+    const float width = outline.outlineWidth * kOutlinePixelsPerWidth * project.height;
+    const Rgba8 color = ToRgba8(outline.outlineColor);
+    vertices_.clear();
+    indices_.clear();
+    for (const Item& item : items_) {
+        if (item.outline != &outline || item.behind)
+            continue;
+        std::vector<Vec2> corners;
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
+                              (i & 4) ? 0.5f : -0.5f};
+            corners.push_back(Vec2(project(Vec3(item.model * Vec4(corner, 1)))));
+        }
+        const std::vector<Vec2> hull = ConvexHull(std::move(corners));
+        if (hull.size() < 3)
+            continue;
+        // Push every edge out by the width; corners follow the mitre.
+        const size_t k = hull.size();
+        const auto base = static_cast<uint32_t>(vertices_.size());
+        Vec2 centre(0);
+        for (size_t i = 0; i < k; ++i) {
+            const Vec2 prev = hull[(i + k - 1) % k], here = hull[i], next = hull[(i + 1) % k];
+            const Vec2 e1 = glm::normalize(here - prev), e2 = glm::normalize(next - here);
+            const Vec2 n1{e1.y, -e1.x}, n2{e2.y, -e2.x};
+            const float bend = std::max(1 + glm::dot(n1, n2), 0.3f);
+            const Vec2 out = here + (n1 + n2) * (width / bend);
+            vertices_.push_back(MakeVertex(out, color));
+            centre += out;
+        }
+        vertices_.push_back(MakeVertex(centre / static_cast<float>(k), color));
+        for (size_t i = 0; i < k; ++i) {
+            indices_.insert(indices_.end(),
+                            {base + static_cast<uint32_t>(k), base + static_cast<uint32_t>(i),
+                             base + static_cast<uint32_t>((i + 1) % k)});
+        }
+    }
+    if (!indices_.empty())
+        renderer.DrawTriangles(vertices_, indices_, nullptr, outline.GetNode().Name() + "#outline");
+}
+
+void BoardDrawer::DrawLabels(Runtime& runtime, Renderer& renderer, const Camera& camera,
+                             const Projector& project) {
+    const Vec3 eye = camera.GetNode().Position();
+    const Vec3 forward = camera.GetNode().Forward();
+    const float nearPlane = std::max(camera.nearClip, 1e-4f);
+    for (const auto& root : runtime.Roots()) {
+        if (root->IsDestroyed())
+            continue;
+        for (Text* text : root->GetComponentsInChildren<Text>()) {
+            if (!text->IsActiveAndEnabled() || text->text.empty() ||
+                text->GetNode().GetComponentInParent<Canvas>()) {
+                continue;
+            }
+            const Vec3 world = text->GetNode().Position();
+            const float depth = glm::dot(world - eye, forward);
+            if (depth < nearPlane)
+                continue;
+            const float em = text->fontSize * kLabelUnitsPerPoint * text->GetNode().LossyScale().y *
+                             PixelsPerUnit(camera, depth, project.height);
+            if (em < 1)
+                continue;
+            TextDraw draw;
+            draw.text = text->text;
+            draw.font = text->font;
+            draw.bold = text->fontStyle == FontStyle::Bold;
+            draw.fontSize = em;
+            draw.pixelScale = 1;
+            draw.color = text->color;
+            draw.size = {em * 40, em * 3};
+            draw.origin = Vec2(project(world)) - draw.size * 0.5f;
+            draw.hAlign = 1;
+            draw.vAlign = 1;
+            renderer.DrawText(draw, text->GetNode().Name());
+        }
+        for (ParticleSystem* system : root->GetComponentsInChildren<ParticleSystem>()) {
+            if (!system->IsActiveAndEnabled() || !system->IsAlive() ||
+                system->GetNode().GetComponentInParent<Canvas>()) {
+                continue;
+            }
+            vertices_.clear();
+            indices_.clear();
+            const Node& node = system->GetNode();
+            const float scale = node.LossyScale().x;
+            for (const Particle& p : system->Particles()) {
+                const Vec3 world = node.TransformPoint(p.position);
+                const float depth = glm::dot(world - eye, forward);
+                if (depth < nearPlane)
+                    continue;
+                const float half =
+                    p.size * scale * PixelsPerUnit(camera, depth, project.height) * 0.5f;
+                const Vec2 centre(project(world));
+                const float a = glm::radians(p.rotation);
+                const Vec2 u{std::cos(a) * half, std::sin(a) * half};
+                const Vec2 v{-u.y * 0.55f, u.x * 0.55f};
+                Color color = p.color;
+                color.a = system->AlphaOf(p);
+                const Rgba8 c = ToRgba8(color);
+                const auto base = static_cast<uint32_t>(vertices_.size());
+                for (const Vec2& corner :
+                     {centre - u - v, centre + u - v, centre + u + v, centre - u + v})
+                    vertices_.push_back(MakeVertex(corner, c));
+                indices_.insert(indices_.end(),
+                                {base, base + 1, base + 2, base, base + 2, base + 3});
+            }
+            if (!indices_.empty())
+                renderer.DrawTriangles(vertices_, indices_, nullptr, node.Name());
+        }
+    }
+}
+
+}  // namespace host

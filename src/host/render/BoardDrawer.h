@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/core/Math.h"
+#include "host/render/Renderer.h"
+
+namespace host {
+
+class Camera;
+class MeshRenderer;
+class Outline;
+class Runtime;
+
+// Draws the board as Camera::Main() sees it. Every active MeshRenderer is a
+// shaded, back-face culled shape; shapes are ordered far to near by the
+// planes that separate their world boxes (the one on the camera's side of a
+// separating plane cannot be hidden by the other), which is right for boards
+// of separate pieces resting on each other, where a plain distance sort puts
+// a lot over the vehicle standing on it. Extra materials draw over the first
+// as translucent overlays (a lot's highlight), an Outline with a width draws
+// the silhouette of its node's shapes behind them, and texts and particle
+// systems outside any canvas come last, as labels facing the camera.
+class BoardDrawer {
+  public:
+    // Direction the light comes from (towards the light), and the share of a
+    // colour kept in full shadow. Shading is scaled so that faces looking
+    // straight up show their material colour unchanged: a board seen from
+    // above keeps the colours it was given.
+    Vec3 lightDirection{0.35f, 0.85f, -0.40f};
+    float ambient = 0.55f;
+
+    void Draw(Runtime& runtime, Renderer& renderer);
+
+    // Shapes drawn in the last frame.
+    size_t LastShapeCount() const { return lastShapes_; }
+
+  private:
+    struct Item {
+        MeshRenderer* renderer = nullptr;
+        Mat4 model{1};
+        Vec3 boxMin{0}, boxMax{0};
+        Vec2 screenMin{0}, screenMax{0};
+        float depth = 0;
+        Outline* outline = nullptr;
+        bool behind = false;  // some corner is behind the camera
+    };
+
+    struct Projector {
+        Mat4 viewProjection{1};
+        float width = 1, height = 1;
+        // Renderer pixels and clip w.
+        Vec3 operator()(const Vec3& world) const;
+    };
+
+    void Gather(Runtime& runtime, const Camera& camera, const Projector& project);
+    void Order(const Vec3& cameraPosition);
+    void EmitShape(Renderer& renderer, const Item& item, const Projector& project,
+                   const Camera& camera);
+    static float FrontSign(const Camera& camera, const Projector& project);
+    void EmitOutline(Renderer& renderer, const Outline& outline, const Projector& project);
+    void DrawLabels(Runtime& runtime, Renderer& renderer, const Camera& camera,
+                    const Projector& project);
+
+    std::vector<Item> items_;
+    std::vector<size_t> order_;
+    std::vector<std::vector<uint32_t>> after_;  // scratch: edges of the ordering
+    std::vector<Vertex> vertices_;
+    std::vector<uint32_t> indices_;
+    std::vector<Vec3> screen_;
+    std::set<std::string> warnedMeshes_;
+    size_t lastShapes_ = 0;
+    float frontSign_ = 1;
+};
+
+}  // namespace host

@@ -1,0 +1,318 @@
+#include "host/render/Display.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "host/core/Log.h"
+#include "host/core/Runtime.h"
+#include "host/physics/PointerInput.h"
+#include "host/render/PngWriter.h"
+#include "host/render/SceneDrawer.h"
+#include "host/render/SdlHandles.h"
+#include "host/render/SdlRenderer.h"
+#include "host/ui/UiSystem.h"
+
+namespace host {
+
+struct Display::Impl {
+    explicit Impl(Runtime& r) : runtime(r), ui(r) {}
+
+    Runtime& runtime;
+    DisplayOptions options;
+    bool headless = false;
+    // Declared in the order they are made, so they go in reverse.
+    std::unique_ptr<sdl::Subsystem> video;
+    sdl::WindowPtr window;
+    std::unique_ptr<SdlRenderer> renderer;
+    SceneDrawer drawer;
+    UiSystem ui;
+    std::unique_ptr<PointerInput> ownInput;
+    PointerInput* input = nullptr;
+    std::map<SDL_FingerID, int> fingers;
+    bool quit = false;
+    int screenshots = 0;
+    int pumpHook = 0;
+    int drawHook = 0;
+
+    void SyncScreenSize() {
+        if (renderer)
+            runtime.SetScreenSize(renderer->Width(), renderer->Height());
+    }
+
+    // Window points to drawable pixels with the origin at the bottom-left.
+    Vec2 FromWindow(int x, int y) const {
+        int windowW = 1, windowH = 1;
+        if (window)
+            SDL_GetWindowSize(window.get(), &windowW, &windowH);
+        const float sx =
+            static_cast<float>(runtime.ScreenWidth()) / static_cast<float>(std::max(windowW, 1));
+        const float sy =
+            static_cast<float>(runtime.ScreenHeight()) / static_cast<float>(std::max(windowH, 1));
+        return {(static_cast<float>(x) + 0.5f) * sx,
+                static_cast<float>(runtime.ScreenHeight()) - (static_cast<float>(y) + 0.5f) * sy};
+    }
+
+    Vec2 FromTouch(float x, float y) const {
+        return {x * static_cast<float>(runtime.ScreenWidth()),
+                (1 - y) * static_cast<float>(runtime.ScreenHeight())};
+    }
+
+    // Fingers get pointer ids from 1, mouse being 0.
+    int FingerId(SDL_FingerID finger, bool lifting) {
+        auto it = fingers.find(finger);
+        if (it == fingers.end()) {
+            int id = 1;
+            auto taken = [&](int candidate) {
+                for (const auto& entry : fingers) {
+                    if (entry.second == candidate)
+                        return true;
+                }
+                return false;
+            };
+            while (taken(id))
+                ++id;
+            it = fingers.emplace(finger, id).first;
+        }
+        const int id = it->second;
+        if (lifting)
+            fingers.erase(it);
+        return id;
+    }
+
+    void Render() {
+        SyncScreenSize();
+        drawer.Draw(runtime, *renderer, &ui);
+    }
+
+    void Key(SDL_Keycode key, Display& display) {
+        auto run = [](const std::function<void()>& action) {
+            if (action)
+                action();
+        };
+        switch (key) {
+            case SDLK_r:
+                run(display.keys.restart);
+                break;
+            case SDLK_n:
+                run(display.keys.nextLevel);
+                break;
+            case SDLK_p:
+                run(display.keys.previousLevel);
+                break;
+            case SDLK_s:
+                if (display.keys.screenshot) {
+                    display.keys.screenshot();
+                } else {
+                    const std::string name =
+                        "parklane-screenshot-" + std::to_string(++screenshots) + ".png";
+                    if (display.SaveScreenshot(name))
+                        log::Info("Saved {}", name);
+                }
+                break;
+            case SDLK_ESCAPE:
+                run(display.keys.quit);
+                quit = true;
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+Display::Display(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {}
+
+Display::~Display() {
+    StopDriving();
+}
+
+void Display::DriveFrames() {
+    Impl& d = *impl_;
+    if (d.pumpHook != 0)
+        return;
+    d.pumpHook = d.runtime.AddPhaseHook(Phase::Initialization, [this] { PumpEvents(); });
+    d.drawHook = d.runtime.AddPhaseHook(Phase::PostLateUpdate, [this] { Draw(); });
+}
+
+void Display::StopDriving() {
+    Impl& d = *impl_;
+    if (d.pumpHook == 0)
+        return;
+    d.runtime.RemovePhaseHook(d.pumpHook);
+    d.runtime.RemovePhaseHook(d.drawHook);
+    d.pumpHook = d.drawHook = 0;
+}
+
+bool Display::Open(const DisplayOptions& options) {
+    Impl& d = *impl_;
+    d.options = options;
+    d.headless = options.headless;
+    if (!d.headless) {
+        d.video = std::make_unique<sdl::Subsystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (d.video->Ok()) {
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+            d.window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                            SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        }
+        if (d.window)
+            d.renderer = SdlRenderer::CreateForWindow(d.window.get(), options.vsync);
+        if (!d.renderer) {
+            log::Warning("No window ({}); drawing offscreen instead", SDL_GetError());
+            d.renderer.reset();
+            d.window.reset();
+            d.video.reset();
+            d.headless = true;
+        }
+    }
+    if (d.headless) {
+        // The offscreen driver needs no display; the picture itself is a
+        // software renderer's surface, which works even without video.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        d.video = std::make_unique<sdl::Subsystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (!d.video->Ok())
+            log::Warning("SDL offscreen video did not start: {}", SDL_GetError());
+        d.renderer = SdlRenderer::CreateOffscreen(options.width, options.height);
+    }
+    if (!d.renderer) {
+        log::Error("Nothing to draw on");
+        return false;
+    }
+    if (!d.input) {
+        d.ownInput = std::make_unique<PointerInput>(d.runtime);
+        d.input = d.ownInput.get();
+        d.ui.Attach(*d.input);
+    }
+    d.SyncScreenSize();
+    log::Info("Drawing {} at {}x{} with the {} renderer", d.headless ? "offscreen" : "in a window",
+              d.renderer->Width(), d.renderer->Height(), d.renderer->BackendName());
+    return true;
+}
+
+bool Display::IsOpen() const {
+    return impl_->renderer != nullptr;
+}
+
+bool Display::IsHeadless() const {
+    return impl_->headless;
+}
+
+void Display::AttachInput(PointerInput& input) {
+    impl_->ownInput.reset();
+    impl_->input = &input;
+    impl_->ui.Attach(input);
+}
+
+PointerInput* Display::Input() {
+    return impl_->input;
+}
+
+UiSystem& Display::Ui() {
+    return impl_->ui;
+}
+
+SceneDrawer& Display::Drawer() {
+    return impl_->drawer;
+}
+
+Renderer* Display::GetRenderer() {
+    return impl_->renderer.get();
+}
+
+bool Display::QuitRequested() const {
+    return impl_->quit;
+}
+
+bool Display::PumpEvents() {
+    Impl& d = *impl_;
+    if (!d.video || !d.video->Ok())
+        return !d.quit;
+    d.SyncScreenSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                if (keys.quit)
+                    keys.quit();
+                d.quit = true;
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat)
+                    d.Key(e.key.keysym.sym, *this);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events; their mouse copies are skipped.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !d.input)
+                    break;
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    d.input->QueuePress(d.FromWindow(e.button.x, e.button.y),
+                                        UiSystem::kMousePointer);
+                } else {
+                    d.input->QueueRelease(d.FromWindow(e.button.x, e.button.y),
+                                          UiSystem::kMousePointer);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    d.ui.QueueMove(d.FromWindow(e.motion.x, e.motion.y), UiSystem::kMousePointer);
+                break;
+            case SDL_FINGERDOWN:
+                if (d.input)
+                    d.input->QueuePress(d.FromTouch(e.tfinger.x, e.tfinger.y),
+                                        d.FingerId(e.tfinger.fingerId, false));
+                break;
+            case SDL_FINGERUP:
+                if (d.input)
+                    d.input->QueueRelease(d.FromTouch(e.tfinger.x, e.tfinger.y),
+                                          d.FingerId(e.tfinger.fingerId, true));
+                break;
+            case SDL_FINGERMOTION:
+                d.ui.QueueMove(d.FromTouch(e.tfinger.x, e.tfinger.y),
+                               d.FingerId(e.tfinger.fingerId, false));
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // A release that happens elsewhere never comes back.
+                    if (d.input)
+                        d.input->CancelAll();
+                    d.ui.CancelAll();
+                    d.fingers.clear();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return !d.quit;
+}
+
+void Display::Draw() {
+    Impl& d = *impl_;
+    if (!d.renderer)
+        return;
+    if (d.headless && !d.options.drawEveryFrame)
+        return;
+    d.Render();
+    d.renderer->Present();
+}
+
+std::optional<PixelImage> Display::Capture() {
+    Impl& d = *impl_;
+    if (!d.renderer)
+        return std::nullopt;
+    d.Render();
+    return d.renderer->ReadPixels();
+}
+
+bool Display::SaveScreenshot(const std::filesystem::path& path) {
+    const auto image = Capture();
+    if (!image) {
+        log::Error("No picture for the screenshot {}", path.string());
+        return false;
+    }
+    return WritePng(path, *image);
+}
+
+}  // namespace host

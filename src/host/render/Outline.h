@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+
+namespace host {
+
+// An outline drawn around the node's meshes; a width of 0 draws none.
+class Outline : public Component {
+  public:
+    float outlineWidth = 0;
+    Color outlineColor{1, 1, 1, 1};
+
+    std::string TypeName() const override { return "Outline"; }
+    void ReadFields(FieldReader& reader) override;
+};
+
+}  // namespace host

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/render/Renderer.h"
+#include "host/render/SdlHandles.h"
+#include "host/render/SoftRaster.h"
+#include "host/render/TextEngine.h"
+
+namespace host {
+
+// The SDL2 backend, with SDL_ttf for text. On a window it draws through
+// SDL_RenderGeometry, accelerated where the system allows; consecutive calls
+// with the same texture go to SDL as one batch. Offscreen (no display needed)
+// it fills an SDL surface in memory with its own triangle filler, because
+// SDL's software triangles take several times the frame budget on a board.
+class SdlRenderer : public Renderer {
+  public:
+    static std::unique_ptr<SdlRenderer> CreateOffscreen(int width, int height);
+    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, bool vsync);
+    ~SdlRenderer() override;
+
+    int Width() const override;
+    int Height() const override;
+
+    void Begin(const Color& clear) override;
+    void DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
+                       const Texture* texture, std::string_view label) override;
+    void DrawText(const TextDraw& text, std::string_view label) override;
+    void End() override;
+    std::shared_ptr<Texture> CreateTexture(int width, int height,
+                                           std::span<const uint8_t> rgba) override;
+    std::optional<PixelImage> ReadPixels() override;
+
+    // Shows the finished frame on the window (nothing offscreen).
+    void Present();
+    std::string BackendName() const;
+    TextEngine& Text() { return text_; }
+
+    // Only the Create functions can make one.
+    class Key {
+        friend class SdlRenderer;
+        Key() = default;
+    };
+    explicit SdlRenderer(Key) {}
+
+  private:
+    bool InitOffscreen(int width, int height);
+    PixelTarget OffscreenTarget() const;
+    void Flush();
+    struct CachedText {
+        std::shared_ptr<Texture> texture;
+        int width = 0, height = 0;
+        int64_t lastFrame = 0;
+    };
+    const CachedText* TextPicture(const TextDraw& text, int pixelSize);
+
+    // Textures may outlive their renderer (a cache elsewhere); once it is
+    // gone SDL has freed them, and they must not be freed again.
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    sdl::SurfacePtr target_;  // offscreen picture; null on a window
+    sdl::RendererPtr renderer_;
+    TextEngine text_;
+    std::map<std::string, CachedText> textCache_;
+    int64_t frame_ = 0;
+
+    std::vector<Vertex> batchVertices_;
+    std::vector<uint32_t> batchIndices_;
+    const Texture* batchTexture_ = nullptr;
+    bool batchOpaque_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,296 @@
+#include "host/render/SoftRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+// Two 8-bit channels per 32-bit lane (R and B, G and A), so one multiply
+// mixes two channels. Weights run 0..256.
+inline uint32_t Mix(uint32_t p, uint32_t q, uint32_t wq) {
+    const uint32_t wp = 256 - wq;
+    const uint32_t rb = (((p & 0x00FF00FFu) * wp + (q & 0x00FF00FFu) * wq) >> 8) & 0x00FF00FFu;
+    const uint32_t ga =
+        (((p >> 8) & 0x00FF00FFu) * wp + ((q >> 8) & 0x00FF00FFu) * wq) & 0xFF00FF00u;
+    return rb | ga;
+}
+
+// Source-over onto the picture, which is opaque (it starts cleared to an
+// opaque colour), so the result stays opaque.
+inline void Blend(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    dst = Mix(dst, Pack(r, g, b, 255), a + (a >> 7)) | 0xFF000000u;
+}
+
+// ceil for the pixel range, without a library call.
+inline int Ceil(float v) {
+    const int i = static_cast<int>(v);
+    return i + (v > static_cast<float>(i) ? 1 : 0);
+}
+
+// Four pixels a store where the span allows; spans are most of the work.
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+
+inline void FillSpan(uint32_t* row, int x0, int x1, uint32_t packed) {
+    int x = x0;
+    const Pixels4 four = {packed, packed, packed, packed};
+    for (; x + 4 <= x1; x += 4)
+        std::memcpy(row + x, &four, sizeof four);
+    for (; x < x1; ++x)
+        row[x] = packed;
+}
+
+// A colour channel in 16.16 fixed point along a span.
+struct Fixed {
+    int32_t value, step;
+};
+inline Fixed ToFixed(float start, float step) {
+    return {static_cast<int32_t>(std::clamp(start, 0.0f, 255.0f) * 65536.0f),
+            static_cast<int32_t>(step * 65536.0f)};
+}
+
+// Scanline fill: rows of pixel centres between the top and bottom vertex,
+// each spanning from the left edge to the right edge (half-open both ways).
+void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Vertex& c) {
+    const Vertex* v[3] = {&a, &b, &c};
+    if (v[1]->y < v[0]->y)
+        std::swap(v[0], v[1]);
+    if (v[2]->y < v[1]->y)
+        std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y)
+        std::swap(v[0], v[1]);
+    const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
+    const float area = (mid.x - top.x) * (bottom.y - top.y) - (mid.y - top.y) * (bottom.x - top.x);
+    if (!(std::fabs(area) > 1e-6f))
+        return;
+    const int yStart = std::max(0, Ceil(top.y - 0.5f));
+    const int yEnd = std::min(t.height, Ceil(bottom.y - 0.5f));
+    if (yStart >= yEnd)
+        return;
+
+    // Colour as a plane over the screen: c(x, y) = c(top) + gx * dx + gy * dy.
+    const bool flat = a.color == b.color && a.color == c.color;
+    float gx[4] = {0, 0, 0, 0}, gy[4] = {0, 0, 0, 0}, c0[4];
+    auto channel = [](const Vertex& p, int k) {
+        return static_cast<float>(k == 0   ? p.color.r
+                                  : k == 1 ? p.color.g
+                                  : k == 2 ? p.color.b
+                                           : p.color.a);
+    };
+    for (int k = 0; k < 4; ++k) {
+        c0[k] = channel(top, k);
+        if (flat)
+            continue;
+        const float d1 = channel(mid, k) - c0[k], d2 = channel(bottom, k) - c0[k];
+        const float ex1 = mid.x - top.x, ey1 = mid.y - top.y, ex2 = bottom.x - top.x,
+                    ey2 = bottom.y - top.y;
+        gx[k] = (d1 * ey2 - d2 * ey1) / area;
+        gy[k] = (d2 * ex1 - d1 * ex2) / area;
+    }
+    const Rgba8 fc = top.color;
+    const uint32_t flatPacked = Pack(fc.r, fc.g, fc.b, 255);
+    if (flat && fc.a == 0)
+        return;
+
+    // The long edge runs top to bottom; the mid vertex says on which side.
+    const float longSlope = (bottom.x - top.x) / (bottom.y - top.y);
+    const bool midOnLeft = area <= 0;
+    const float upperSlope = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0.0f;
+    const float lowerSlope = bottom.y > mid.y ? (bottom.x - mid.x) / (bottom.y - mid.y) : 0.0f;
+
+    for (int y = yStart; y < yEnd; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        const float xLong = top.x + (py - top.y) * longSlope;
+        const float xShort =
+            py < mid.y ? top.x + (py - top.y) * upperSlope : mid.x + (py - mid.y) * lowerSlope;
+        const float left = midOnLeft ? xShort : xLong;
+        const float right = midOnLeft ? xLong : xShort;
+        const int x0 = std::max(0, Ceil(left - 0.5f));
+        const int x1 = std::min(t.width, Ceil(right - 0.5f));
+        if (x0 >= x1)
+            continue;
+        uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) *
+                                                                   static_cast<size_t>(t.pitch));
+        if (flat) {
+            if (fc.a == 255) {
+                FillSpan(row, x0, x1, flatPacked);
+            } else {
+                for (int x = x0; x < x1; ++x)
+                    Blend(row[x], fc.r, fc.g, fc.b, fc.a);
+            }
+            continue;
+        }
+        const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
+        Fixed ch[4];
+        for (int k = 0; k < 4; ++k) {
+            const float start = c0[k] + gx[k] * fx + gy[k] * fy;
+            // Keep the span's end inside 0..255 too, so no step leaves the range.
+            const float end = start + gx[k] * static_cast<float>(x1 - x0 - 1);
+            float step = gx[k];
+            if (start < 0 || start > 255 || end < 0 || end > 255) {
+                const float clampedEnd = std::clamp(end, 0.0f, 255.0f);
+                step = x1 - x0 > 1 ? (clampedEnd - std::clamp(start, 0.0f, 255.0f)) /
+                                         static_cast<float>(x1 - x0 - 1)
+                                   : 0;
+            }
+            ch[k] = ToFixed(start, step);
+        }
+        for (int x = x0; x < x1; ++x) {
+            const auto ri = static_cast<uint32_t>(ch[0].value >> 16);
+            const auto gi = static_cast<uint32_t>(ch[1].value >> 16);
+            const auto bi = static_cast<uint32_t>(ch[2].value >> 16);
+            const auto ai = static_cast<uint32_t>(ch[3].value >> 16);
+            if (ai >= 255) {
+                row[x] = Pack(ri, gi, bi, 255);
+            } else if (ai > 0) {
+                Blend(row[x], ri, gi, bi, ai);
+            }
+            for (Fixed& f : ch)
+                f.value += f.step;
+        }
+    }
+}
+
+inline uint32_t Texel(const TextureView& t, int x, int y) {
+    x = std::clamp(x, 0, t.width - 1);
+    y = std::clamp(y, 0, t.height - 1);
+    uint32_t texel;
+    std::memcpy(
+        &texel,
+        t.rgba +
+            (static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4,
+        4);
+    return texel;
+}
+
+// Bilinear sample at texel coordinates (centres at +0.5), packed RGBA.
+inline uint32_t Sample(const TextureView& t, float tx, float ty) {
+    // Texel coordinates are never far below zero: a cheap floor is enough.
+    tx += 0.5f;
+    ty += 0.5f;
+    const int x0 = static_cast<int>(tx) - 1, y0 = static_cast<int>(ty) - 1;
+    tx -= 1.0f;
+    ty -= 1.0f;
+    const auto fx = static_cast<uint32_t>((tx - static_cast<float>(x0)) * 256.0f);
+    const auto fy = static_cast<uint32_t>((ty - static_cast<float>(y0)) * 256.0f);
+    const uint32_t top = Mix(Texel(t, x0, y0), Texel(t, x0 + 1, y0), fx);
+    const uint32_t bottom = Mix(Texel(t, x0, y0 + 1), Texel(t, x0 + 1, y0 + 1), fx);
+    return Mix(top, bottom, fy);
+}
+
+// Texel times tint, channel by channel (tint 0..255 each).
+inline uint32_t Tint(uint32_t texel, Rgba8 tint) {
+    auto mul = [](uint32_t c, uint32_t k) { return (c * (k + (k >> 7))) >> 8; };
+    return Pack(mul(texel & 0xFF, tint.r), mul((texel >> 8) & 0xFF, tint.g),
+                mul((texel >> 16) & 0xFF, tint.b), mul(texel >> 24, tint.a));
+}
+
+void FillTexturedOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Vertex& c,
+                     const TextureView& tex) {
+    const Vertex* v[3] = {&a, &b, &c};
+    if (v[1]->y < v[0]->y)
+        std::swap(v[0], v[1]);
+    if (v[2]->y < v[1]->y)
+        std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y)
+        std::swap(v[0], v[1]);
+    const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
+    const float area = (mid.x - top.x) * (bottom.y - top.y) - (mid.y - top.y) * (bottom.x - top.x);
+    if (!(std::fabs(area) > 1e-6f))
+        return;
+    const int yStart = std::max(0, Ceil(top.y - 0.5f));
+    const int yEnd = std::min(t.height, Ceil(bottom.y - 0.5f));
+    if (yStart >= yEnd || a.color.a == 0)
+        return;
+    // Texel coordinates as planes over the screen.
+    const float ex1 = mid.x - top.x, ey1 = mid.y - top.y, ex2 = bottom.x - top.x,
+                ey2 = bottom.y - top.y;
+    const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
+    const float u0 = top.u * w, v0 = top.v * h;
+    const float du1 = mid.u * w - u0, du2 = bottom.u * w - u0, dv1 = mid.v * h - v0,
+                dv2 = bottom.v * h - v0;
+    const float ux = (du1 * ey2 - du2 * ey1) / area, uy = (du2 * ex1 - du1 * ex2) / area;
+    const float vx = (dv1 * ey2 - dv2 * ey1) / area, vy = (dv2 * ex1 - dv1 * ex2) / area;
+    const Rgba8 tint = a.color;
+    const bool white = tint == Rgba8{255, 255, 255, 255};
+    const bool oneToOne = std::fabs(ux - 1) < 1e-3f && std::fabs(vy - 1) < 1e-3f &&
+                          std::fabs(uy) < 1e-3f && std::fabs(vx) < 1e-3f;
+
+    const float longSlope = (bottom.x - top.x) / (bottom.y - top.y);
+    const bool midOnLeft = area <= 0;
+    const float upperSlope = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0.0f;
+    const float lowerSlope = bottom.y > mid.y ? (bottom.x - mid.x) / (bottom.y - mid.y) : 0.0f;
+    for (int y = yStart; y < yEnd; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        const float xLong = top.x + (py - top.y) * longSlope;
+        const float xShort =
+            py < mid.y ? top.x + (py - top.y) * upperSlope : mid.x + (py - mid.y) * lowerSlope;
+        const int x0 = std::max(0, Ceil((midOnLeft ? xShort : xLong) - 0.5f));
+        const int x1 = std::min(t.width, Ceil((midOnLeft ? xLong : xShort) - 0.5f));
+        if (x0 >= x1)
+            continue;
+        uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) *
+                                                                   static_cast<size_t>(t.pitch));
+        const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
+        float u = u0 + ux * fx + uy * fy, vv = v0 + vx * fx + vy * fy;
+        for (int x = x0; x < x1; ++x, u += ux, vv += vx) {
+            // Drawn at its own size (text is), the nearest texel is the sample.
+            const uint32_t raw = oneToOne ? Texel(tex, static_cast<int>(u), static_cast<int>(vv))
+                                          : Sample(tex, u, vv);
+            const uint32_t texel = white ? raw : Tint(raw, tint);
+            const uint32_t alpha = texel >> 24;
+            if (alpha == 0)
+                continue;
+            if (alpha >= 255) {
+                row[x] = texel;
+            } else {
+                row[x] = Mix(row[x], texel | 0xFF000000u, alpha + (alpha >> 7)) | 0xFF000000u;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void FillTexturedTriangles(const PixelTarget& target, std::span<const Vertex> vertices,
+                           std::span<const uint32_t> indices, const TextureView& texture) {
+    if (!target.pixels || !texture.rgba || texture.width <= 0 || texture.height <= 0)
+        return;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size())
+            continue;
+        FillTexturedOne(target, vertices[a], vertices[b], vertices[c], texture);
+    }
+}
+
+void FillTriangles(const PixelTarget& target, std::span<const Vertex> vertices,
+                   std::span<const uint32_t> indices) {
+    if (!target.pixels)
+        return;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size())
+            continue;
+        FillOne(target, vertices[a], vertices[b], vertices[c]);
+    }
+}
+
+void ClearTarget(const PixelTarget& target, Rgba8 color) {
+    if (!target.pixels)
+        return;
+    const uint32_t packed = Pack(color.r, color.g, color.b, color.a);
+    for (int y = 0; y < target.height; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(
+            target.pixels + static_cast<size_t>(y) * static_cast<size_t>(target.pitch));
+        FillSpan(row, 0, target.width, packed);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "host/render/Renderer.h"
+
+namespace host {
+
+// A 32-bit picture in memory, bytes R, G, B, A per pixel.
+struct PixelTarget {
+    uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;  // bytes per row
+};
+
+// Fills untextured triangles with colours blended across each one and
+// source-over alpha. Pixel centres inside a half-open span are covered, so
+// triangles sharing an edge never both cover a pixel (a translucent quad
+// shows no seam). This is the offscreen drawing path: SDL's own software
+// triangles are several times slower for boards of this size.
+void FillTriangles(const PixelTarget& target, std::span<const Vertex> vertices,
+                   std::span<const uint32_t> indices);
+
+// A picture to draw from: RGBA bytes, rows from the top.
+struct TextureView {
+    const uint8_t* rgba = nullptr;
+    int width = 0, height = 0;
+};
+
+// Textured triangles, sampled bilinearly (clamped at the edges), tinted by
+// the first vertex's colour of each triangle (UI quads have one tint) and
+// blended source-over.
+void FillTexturedTriangles(const PixelTarget& target, std::span<const Vertex> vertices,
+                           std::span<const uint32_t> indices, const TextureView& texture);
+
+// Every pixel to one colour.
+void ClearTarget(const PixelTarget& target, Rgba8 color);
+
+}  // namespace host

@@ -1,0 +1,51 @@
+#include "host/ui/Canvas.h"
+
+#include "host/core/Node.h"
+#include "host/core/Runtime.h"
+#include "host/scene/Template.h"
+#include "host/ui/CanvasScaler.h"
+
+namespace host {
+
+void Canvas::ReadFields(FieldReader& reader) {
+    reader.Read("sortingOrder", sortingOrder);
+    reader.Read("overrideSorting", overrideSorting);
+    reader.Read("sortingLayerName", sortingLayerName);
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (const Node* n = GetNode().Parent(); n; n = n->Parent()) {
+        if (const Canvas* c = n->GetComponent<Canvas>(); c && c->Enabled())
+            return false;
+    }
+    return true;
+}
+
+Canvas* Canvas::RootCanvas() {
+    Canvas* root = this;
+    for (Node* n = GetNode().Parent(); n; n = n->Parent()) {
+        if (Canvas* c = n->GetComponent<Canvas>(); c && c->Enabled())
+            root = c;
+    }
+    return root;
+}
+
+float Canvas::ScaleFactor() const {
+    const Canvas* root = const_cast<Canvas*>(this)->RootCanvas();
+    const CanvasScaler* scaler = root->GetNode().GetComponent<CanvasScaler>();
+    if (!scaler || !scaler->Enabled())
+        return 1.0f;
+    const Runtime& runtime = GetRuntime();
+    return scaler->ComputeScaleFactor(
+        {static_cast<float>(runtime.ScreenWidth()), static_cast<float>(runtime.ScreenHeight())});
+}
+
+Rect Canvas::RootRect() const {
+    const Runtime& runtime = GetRuntime();
+    const float scale = ScaleFactor();
+    const float w = static_cast<float>(runtime.ScreenWidth()) / scale;
+    const float h = static_cast<float>(runtime.ScreenHeight()) / scale;
+    return {-w * 0.5f, -h * 0.5f, w, h};
+}
+
+}  // namespace host

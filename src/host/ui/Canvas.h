@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "host/core/Component.h"
+#include "host/ui/Rect.h"
+
+namespace host {
+
+// A screen-space UI root drawn over the board. Canvases are drawn in order of
+// sortingOrder (scene order among equals); a canvas inside another one joins
+// its parent's drawing unless it sets overrideSorting.
+//
+// The UI system places a root canvas's node at the screen's centre with the
+// scale factor of its CanvasScaler, so world positions of UI nodes are screen
+// pixels (origin bottom-left) and the canvas's own units are reference pixels.
+class Canvas : public Component {
+  public:
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+    // Kept for the page code that names it; ordering uses sortingOrder only.
+    std::string sortingLayerName = "Default";
+
+    std::string TypeName() const override { return "Canvas"; }
+    void ReadFields(FieldReader& reader) override;
+
+    // No enabled canvas above this one.
+    bool IsRootCanvas() const;
+    Canvas* RootCanvas();
+    // Whether it is drawn as its own batch (root, or overriding the sorting).
+    bool IsSortingRoot() const { return IsRootCanvas() || overrideSorting; }
+
+    // Screen pixels per canvas unit, from the root's scaler (1 without one).
+    float ScaleFactor() const;
+    // A root canvas's rect in its own units, centred on its node.
+    Rect RootRect() const;
+};
+
+}  // namespace host

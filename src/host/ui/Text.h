@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "host/ui/Graphic.h"
+
+namespace host {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+enum class FontStyle { Normal, Bold };
+
+// Text in its node's rect, drawn with the Noto font of its script (Latin,
+// Cyrillic, Vietnamese, Thai, Bengali), shaped. `font` names a font family
+// from Fonts/ ("NotoSans", the default); the script picks the face within it.
+// Outside any canvas it is a label on the board, facing the camera at its
+// node's position, fontSize then being in fiftieths of a world unit (50 is
+// one unit tall).
+class Text : public Graphic {
+  public:
+    std::string text;
+    float fontSize = 14;
+    std::string font;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;  // break lines at the rect's width
+    float lineSpacing = 1;
+
+    Text() { color = {0, 0, 0, 1}; }
+
+    std::string TypeName() const override { return "Text"; }
+    void ReadFields(FieldReader& reader) override;
+};
+
+}  // namespace host

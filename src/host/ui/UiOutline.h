@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "host/core/Component.h"
+#include "host/core/Math.h"
+
+namespace host {
+
+// An outline around the image or text on the same node: the graphic drawn
+// four more times, shifted by effectDistance (canvas units) each way, in
+// effectColor underneath it. Its template name is "UiOutline" ("Outline" is
+// the board's selection outline).
+class UiOutline : public Component {
+  public:
+    Color effectColor{0, 0, 0, 0.5f};
+    Vec2 effectDistance{1, -1};
+    bool useGraphicAlpha = true;
+
+    std::string TypeName() const override { return "UiOutline"; }
+    void ReadFields(FieldReader& reader) override;
+};
+
+}  // namespace host

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "host/core/Component.h"
+
+namespace host {
+
+// Marks a component that takes UI pointer events. The UI system sends each
+// event to the nearest node, from the graphic under the pointer upwards, that
+// holds one, and there to every active component (so a page script beside a
+// button hears the button's clicks too).
+class UiPointerTarget {
+  public:
+    virtual ~UiPointerTarget() = default;
+    // False turns presses, clicks and entries away while still taking them
+    // from what lies below: a disabled button swallows its taps.
+    virtual bool AcceptsPointerEvents() const { return true; }
+};
+
+// A control that can be switched off. Canvas groups that are not interactable
+// switch off every selectable below them.
+class Selectable : public Component, public UiPointerTarget {
+  public:
+    bool interactable = true;
+
+    std::string TypeName() const override { return "Selectable"; }
+    void ReadFields(FieldReader& reader) override;
+
+    // Its own flag, the canvas groups above it, and being active and enabled.
+    bool IsInteractable() const;
+    bool AcceptsPointerEvents() const override { return IsInteractable(); }
+};
+
+// Pointer events to callbacks, for code that wants taps on a UI node without
+// a component of its own.
+class EventTrigger : public Component, public UiPointerTarget {
+  public:
+    using Handler = std::function<void(const PointerEvent&)>;
+    Handler onPointerDown, onPointerUp, onPointerClick, onPointerEnter, onPointerExit;
+
+    std::string TypeName() const override { return "EventTrigger"; }
+
+    void OnPointerDown(const PointerEvent& e) override { Call(onPointerDown, e); }
+    void OnPointerUp(const PointerEvent& e) override { Call(onPointerUp, e); }
+    void OnPointerClick(const PointerEvent& e) override { Call(onPointerClick, e); }
+    void OnPointerEnter(const PointerEvent& e) override { Call(onPointerEnter, e); }
+    void OnPointerExit(const PointerEvent& e) override { Call(onPointerExit, e); }
+
+  private:
+    static void Call(const Handler& handler, const PointerEvent& e) {
+        if (handler)
+            handler(e);
+    }
+};
+
+}  // namespace host

@@ -1,0 +1,519 @@
+#include "puzzle/board/Vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/Await.h"
+#include "host/core/CompletionSignal.h"
+#include "host/core/Node.h"
+#include "host/render/Outline.h"
+#include "host/scene/Template.h"
+#include "host/tween/Tweens.h"
+#include "puzzle/board/GridUtils.h"
+#include "puzzle/board/ParkingLot.h"
+#include "puzzle/board/PathFinder.h"
+#include "puzzle/board/Seat.h"
+#include "puzzle/board/ServiceAccess.h"
+
+namespace GamePlay::Components {
+
+using Core::Services::GamePlay::SoundType;
+using Data::ColorType;
+using Extension::ColorCounts;
+using host::Ease;
+using host::Vec3;
+
+namespace {
+
+constexpr float kSelectScale = 1.05f;
+constexpr float kSelectScaleTime = 0.12f;
+constexpr float kSelectLift = 0.05f;
+constexpr float kSelectLiftTime = 0.35f;
+constexpr float kShakeDistance = 0.1f;
+constexpr float kShakeTime = 0.125f;
+constexpr float kTurnAt = 0.75f;     // of the leg's time
+constexpr float kTurnLength = 0.3f;  // of the leg's time
+constexpr float kAxisTolerance = 1e-4f;
+constexpr float kSameColumnTolerance = 0.05f;
+constexpr float kExitToRoadTime = 0.35f;
+constexpr float kExitAlongRoadTime = 0.75f;
+constexpr float kExitTurnAt = 0.2f;
+constexpr float kExitTurnTime = 0.3f;
+constexpr float kRoofBounceScale = 1.015f;
+constexpr float kRoofBounceTime = 0.43f;
+constexpr float kRoofScaleZ = 1.1f;
+constexpr float kRoofScaleTime = 0.2f;
+
+// The turn at the end of a leg from `a` to `b` when the next one heads to `c`.
+float TurnAngle(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 leg = b - a;
+    const Vec3 next = c - b;
+    if (std::abs(leg.x) <= kAxisTolerance) {
+        const float towardPlusX = next.x > 0 ? 90.0f : -90.0f;
+        return leg.z > 0 ? towardPlusX : -towardPlusX;
+    }
+    const float towardPlusZ = next.z > 0 ? -90.0f : 90.0f;
+    return leg.x > 0 ? towardPlusZ : -towardPlusZ;
+}
+
+// Exits turn toward the side they leave by, the way the road runs.
+float ExitTurn(bool rightExit, float roadOffset) {
+    return (rightExit && roadOffset > 0) || (!rightExit && roadOffset <= 0) ? 90.0f : -90.0f;
+}
+
+bool ExitsRight(const Data::GridData& grid, const ParkingLot& lot) {
+    const Data::LotCoord& c = lot.Coord();
+    const auto& line =
+        grid.gridGroups[static_cast<size_t>(c.group)].lines[static_cast<size_t>(c.line)];
+    const int count = static_cast<int>(line.parkingLots.size());
+    return c.index > (count - 1) / 2;
+}
+
+host::Tween Turn(host::Node* node, float degrees, float duration) {
+    return host::tweens::Rotate(node, {0, degrees, 0}, duration, host::RotateMode::WorldAxisAdd)
+        .SetEase(Ease::InOutQuad);
+}
+
+}  // namespace
+
+void Vehicle::ReadFields(host::FieldReader& reader) {
+    reader.ReadComponents<Seat>("seats", seats_);
+    reader.ReadComponent<host::Outline>("outline", outline_);
+    reader.ReadNode("busTopObject", busTopObject_);
+    reader.ReadNode("cloudObj", cloudObj_);
+}
+
+void Vehicle::SetParts(std::vector<Seat*> seats, host::Outline* outline, host::Node* busTopObject,
+                       host::Node* cloudObj) {
+    seats_ = std::move(seats);
+    outline_ = outline;
+    busTopObject_ = busTopObject;
+    cloudObj_ = cloudObj;
+}
+
+void Vehicle::Start() {
+    SetOutlineWidth(0);
+}
+
+void Vehicle::SetOutlineWidth(float width) {
+    if (outline_)
+        outline_->outlineWidth = width;
+}
+
+float Vehicle::OutlineWidth() const {
+    return outline_ ? outline_->outlineWidth : 0.0f;
+}
+
+float Vehicle::SegmentTime(float distance) {
+    return std::max(distance * kSegmentTimeFactor, kMinSegmentTime);
+}
+
+std::vector<ParkingLot*> Vehicle::FindPath(const Data::GridData& grid, const ParkingLot* from,
+                                           const ParkingLot* to) {
+    return PathFinder::FindPath(grid, from, to);
+}
+
+// ---------------------------------------------------------------- selection
+
+void Vehicle::ShowSelected() {
+    host::Node* node = &GetNode();
+    if (!selectSequence_.IsActive())
+        scaleBeforeSelect_ = node->LocalScale();
+    selectSequence_.Kill(false);
+    host::Sequence select = host::tweens::Sequence();
+    select.Append(host::tweens::Scale(node, node->LossyScale() * kSelectScale, kSelectScaleTime)
+                      .SetLoops(2, host::LoopType::Yoyo));
+    select.Append(host::tweens::MoveY(node, node->Position().y + kSelectLift, kSelectLiftTime)
+                      .SetLoops(2, host::LoopType::Yoyo));
+    select.SetLoops(-1);
+    select.SetTarget(node);
+    selectSequence_ = select;
+}
+
+void Vehicle::StopSelected() {
+    const bool wasSelected = selectSequence_.IsActive();
+    selectSequence_.Kill(false);
+    GetNode().SetLocalPosition({0, 0, 0});
+    // A pulse stopped half way would leave the vehicle a little too big.
+    if (wasSelected)
+        GetNode().SetLocalScale(scaleBeforeSelect_);
+}
+
+void Vehicle::ShakeDenied() {
+    host::Node* node = &GetNode();
+    host::Sequence shake = host::tweens::Sequence();
+    shake.Append(host::tweens::MoveZ(node, node->Position().z + kShakeDistance, kShakeTime)
+                     .SetEase(Ease::InOutBounce));
+    shake.Append(host::tweens::MoveZ(node, -kShakeDistance, kShakeTime).SetRelative());
+    shake.Append(host::tweens::LocalMoveZ(node, 0, kShakeTime));
+    shake.SetTarget(node);
+}
+
+// ---------------------------------------------------------------- seats
+
+ColorCounts Vehicle::CountColors() const {
+    ColorCounts counts;
+    for (Seat* seat : seats_) {
+        if (seat && !seat->IsEmpty())
+            counts.Add(seat->PassengerColor());
+    }
+    return counts;
+}
+
+bool Vehicle::AllSeatsEmpty() const {
+    int empty = 0;
+    for (Seat* seat : seats_) {
+        if (!seat || seat->IsEmpty())
+            ++empty;
+    }
+    return empty == 4;
+}
+
+bool Vehicle::HasEmptySeat() const {
+    return std::any_of(seats_.begin(), seats_.end(),
+                       [](const Seat* s) { return !s || s->IsEmpty(); });
+}
+
+bool Vehicle::AnySeatAnimating() const {
+    return std::any_of(seats_.begin(), seats_.end(),
+                       [](const Seat* s) { return s && s->IsAnimating(); });
+}
+
+int Vehicle::PassengerCount() const {
+    return static_cast<int>(std::count_if(seats_.begin(), seats_.end(),
+                                          [](const Seat* s) { return s && !s->IsEmpty(); }));
+}
+
+std::vector<ColorType> Vehicle::SeatColors() const {
+    std::vector<ColorType> colors;
+    for (Seat* seat : seats_)
+        colors.push_back(seat ? seat->PassengerColor() : ColorType::NONE);
+    return colors;
+}
+
+host::Task<void> Vehicle::SortByType(bool instant) {
+    if (AllSeatsEmpty())
+        co_return;
+    host::Weak<Vehicle> self(this);
+    // Awaitables are named locals: g++ 12 destroys temporaries of a co_await
+    // expression twice.
+    auto settled = host::WaitUntil([self] { return !self.IsLive() || !self->AnySeatAnimating(); });
+    co_await settled;
+    if (!self.IsLive())
+        co_return;
+
+    std::vector<Seat*> changed;
+    auto mark = [&changed](Seat* seat) {
+        if (std::find(changed.begin(), changed.end(), seat) == changed.end())
+            changed.push_back(seat);
+    };
+
+    // Close the gaps: passengers at the back move to the first empty seats.
+    const int count = static_cast<int>(seats_.size());
+    int empty = 0;
+    for (Seat* seat : seats_)
+        empty += seat->IsEmpty() ? 1 : 0;
+    for (int i = count - 1; i >= count - empty; --i) {
+        if (seats_[static_cast<size_t>(i)]->IsEmpty())
+            continue;
+        for (Seat* target : seats_) {
+            if (target->IsEmpty()) {
+                Seat::SwapPassengers(*seats_[static_cast<size_t>(i)], *target);
+                mark(seats_[static_cast<size_t>(i)]);
+                mark(target);
+                break;
+            }
+        }
+    }
+
+    // Group colours, most frequent first. A swap during the wait may have
+    // taken every passenger: then there is nothing to group.
+    ColorCounts counts = CountColors();
+    if (counts.Size() > 1) {
+        do {
+            if (ColorCounts::AllEqual(counts) &&
+                (counts[0].second == 1 ||
+                 (count > 1 && seats_[0]->PassengerColor() == seats_[1]->PassengerColor())))
+                break;
+            const ColorType color = ColorCounts::MostFrequent(counts);
+            const int amount = counts.Get(color);
+            counts.Remove(color);
+            for (int i = 0; i < amount && i < count; ++i) {
+                Seat* seat = seats_[static_cast<size_t>(i)];
+                if (seat->PassengerColor() == color)
+                    continue;
+                for (int j = count - 1; j >= 0; --j) {
+                    Seat* holder = seats_[static_cast<size_t>(j)];
+                    if (holder->PassengerColor() != color)
+                        continue;
+                    if (holder != seat) {
+                        Seat::SwapPassengers(*seat, *holder);
+                        mark(seat);
+                        mark(holder);
+                    }
+                    break;
+                }
+            }
+        } while (!counts.Empty());
+    }
+
+    std::vector<std::shared_ptr<host::CompletionSignal>> signals;
+    for (Seat* seat : changed) {
+        auto signal = std::make_shared<host::CompletionSignal>();
+        seat->AnimateIntoPlace(signal, instant, false);
+        signals.push_back(std::move(signal));
+    }
+    for (auto& signal : signals)
+        co_await *signal;
+}
+
+void Vehicle::ReverseSeating() {
+    if (HasEmptySeat() || !ColorCounts::AllEqual(CountColors())) {
+        std::reverse(seats_.begin(), seats_.end());
+        const size_t n = seats_.size();
+        if (n >= 2)
+            Seat::SwapPassengers(*seats_[n - 1], *seats_[0]);
+        if (n >= 4)
+            Seat::SwapPassengers(*seats_[n - 2], *seats_[1]);
+        for (Seat* seat : seats_)
+            seat->AnimateIntoPlace(std::make_shared<host::CompletionSignal>(), false, false);
+    }
+    if (!AllSeatsEmpty()) {
+        for (Seat* seat : seats_)
+            seat->TurnPassengers();
+    }
+}
+
+// ---------------------------------------------------------------- moves
+
+host::Sequence Vehicle::BuildMove(const Data::GridData& grid,
+                                  std::shared_ptr<host::CompletionSignal> signal, ParkingLot* from,
+                                  ParkingLot* to, bool easeOutStart, bool easeInEnd) {
+    return BuildMoveFrom(grid, std::move(signal), from, to, easeOutStart, easeInEnd,
+                         GetNode().Position());
+}
+
+host::Sequence Vehicle::BuildMoveFrom(const Data::GridData& grid,
+                                      std::shared_ptr<host::CompletionSignal> signal,
+                                      ParkingLot* from, ParkingLot* to, bool easeOutStart,
+                                      bool easeInEnd, const Vec3& start) {
+    moveSequence_.Kill(true);
+    host::Node* node = &GetNode();
+    host::Sequence move = host::tweens::Sequence();
+    auto done = [signal] { signal->Signal(); };
+    move.OnComplete(done);
+    move.OnKill(done);
+    moveSequence_ = move;
+    if (!from || !to || from == to)
+        return move;
+
+    const Data::LotCoord& fc = from->Coord();
+    const Data::LotCoord& tc = to->Coord();
+    const Vec3 fromPos = from->GetNode().Position();
+    const Vec3 target = to->GetNode().Position();
+    std::vector<Vec3> points;
+    if (fc.group == tc.group && fc.line != tc.line) {
+        move.Append(host::tweens::Move(node, target, SegmentTime(glm::distance(fromPos, target)))
+                        .SetEase(easeOutStart ? Ease::InBack : Ease::Linear));
+    } else if (fc.group == tc.group && std::abs(fc.index - tc.index) == 1) {
+        move.Append(host::tweens::Move(node, target, SegmentTime(glm::distance(start, target)))
+                        .SetEase(easeInEnd ? Ease::OutBack : Ease::Linear));
+    } else if (fc.group == tc.group) {
+        const float offset = GridUtils::RoadOffset(grid, fc);
+        if (offset != 0) {
+            // Out onto the road, along it and back in: the vehicle turns round.
+            points.push_back({start.x, start.y, start.z + offset});
+            points.push_back({target.x, start.y, start.z + offset});
+            ReverseSeating();
+        }
+        points.push_back({target.x, start.y, target.z});
+    } else {
+        if (std::abs(start.x - target.x) > kSameColumnTolerance) {
+            const float middle = (fromPos.z + target.z) / 2;
+            points.push_back({start.x, start.y, middle});
+            points.push_back({target.x, start.y, middle});
+        }
+        points.push_back({target.x, start.y, target.z});
+    }
+    if (!points.empty())
+        AppendLegs(move, points, start, easeOutStart, easeInEnd);
+    return move;
+}
+
+void Vehicle::AppendLegs(host::Sequence& sequence, const std::vector<Vec3>& points,
+                         const Vec3& start, bool easeOutStart, bool easeInEnd) {
+    host::Node* node = &GetNode();
+    Vec3 previous = start;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const float time = SegmentTime(glm::distance(previous, points[i]));
+        Ease ease = Ease::Linear;
+        if (i == 0 && easeOutStart) {
+            ease = Ease::InBack;
+        } else if (i + 1 == points.size() && easeInEnd) {
+            ease = Ease::OutBack;
+        }
+        const float legStart = sequence.Duration(false);
+        sequence.Append(host::tweens::Move(node, points[i], time).SetEase(ease));
+        if (i + 1 < points.size()) {
+            sequence.Insert(
+                legStart + kTurnAt * time,
+                Turn(node, TurnAngle(previous, points[i], points[i + 1]), kTurnLength * time));
+        }
+        previous = points[i];
+    }
+}
+
+// ---------------------------------------------------------------- leaving
+
+host::Sequence Vehicle::StartLeavingEffects() {
+    if (roofShown_)
+        return {};
+    roofShown_ = true;
+    host::Node* node = &GetNode();
+    host::Sequence bounce = host::tweens::Sequence();
+    bounce.Append(host::tweens::ScaleY(node, kRoofBounceScale, kRoofBounceTime));
+    bounce.SetLoops(-1, host::LoopType::Yoyo);
+    bounce.SetTarget(node);
+    if (busTopObject_) {
+        busTopObject_->SetActive(true);
+        host::tweens::ScaleZ(busTopObject_, kRoofScaleZ, kRoofScaleTime);
+    }
+    if (auto* sound = FindSoundService())
+        sound->PlaySound(SoundType::VehicleLeavingSound);
+    if (auto* gamePlay = FindGamePlayService())
+        gamePlay->RaiseVehicleCompleted(outline_ ? outline_->GetNode().Position()
+                                                 : node->Position());
+    return bounce;
+}
+
+void Vehicle::AppendExit(host::Sequence& sequence, const Data::GridData& grid, ParkingLot* lot,
+                         float roadOffset, float zTarget) {
+    host::Node* node = &GetNode();
+    const bool right = ExitsRight(grid, *lot);
+    const float exitStart = sequence.Duration(false);
+    sequence.Append(host::tweens::MoveZ(node, zTarget, kExitToRoadTime).SetEase(Ease::InBack));
+    sequence.Append(
+        host::tweens::MoveX(node, right ? kExitDistance : -kExitDistance, kExitAlongRoadTime)
+            .SetEase(Ease::Linear));
+    sequence.Insert(exitStart + kExitTurnAt,
+                    Turn(node, ExitTurn(right, roadOffset), kExitTurnTime));
+}
+
+bool Vehicle::TryLeave(const Data::GridData& grid, ParkingLot* lot) {
+    leaveSequence_.Kill(false);
+    host::Sequence leave = host::tweens::Sequence();
+    leaveSequence_ = leave;
+    if (host::Sequence roof = StartLeavingEffects(); roof.IsActive())
+        roofSequence_ = roof;
+
+    const Data::LotCoord& c = lot->Coord();
+    const Data::GridGroup* group = GridUtils::GroupOf(grid, c);
+    if (!group) {
+        leave.Kill(false);
+        return false;
+    }
+    const Vec3 position = GetNode().Position();
+    float offset = GridUtils::RoadOffset(*group, c.line);
+    bool straight = false;
+    float zTarget = position.z + offset;
+    if (offset != 0) {
+        straight = true;
+    } else {
+        const int lines = static_cast<int>(group->lines.size());
+        auto columnClear = [&](int fromLine, int toLine) {
+            for (int l = fromLine; l < toLine; ++l) {
+                ParkingLot* other = GridUtils::LotAt(grid, c.group, l, c.index);
+                if (other && !other->IsFree())
+                    return false;
+            }
+            return true;
+        };
+        const bool up = group->hasUpperRoad && columnClear(c.line + 1, lines);
+        const bool down = group->hasLowerRoad && columnClear(0, c.line);
+        if (up || down) {
+            const int half = (lines - 1) / 2;
+            bool upper = true;
+            if (up && c.line >= half) {
+                upper = true;
+            } else if (down && c.line < half) {
+                upper = false;
+            } else if (!up) {
+                upper = false;
+            }
+            const int edge = upper ? lines - 1 : 0;
+            offset = GridUtils::RoadOffset(*group, edge);
+            ParkingLot* edgeLot = GridUtils::LotAt(grid, c.group, edge, c.index);
+            zTarget = (edgeLot ? edgeLot->GetNode().Position().z : position.z) + offset;
+            straight = true;
+        }
+    }
+
+    if (straight) {
+        AppendExit(leave, grid, lot, offset, zTarget);
+    } else {
+        // Boxed in its column: drive to a free lot of a road line first.
+        std::vector<ParkingLot*> candidates;
+        auto addFreeLots = [&](int line) {
+            if (line < 0 || line >= static_cast<int>(group->lines.size()))
+                return;
+            for (ParkingLot* other : group->lines[static_cast<size_t>(line)].parkingLots) {
+                if (other && other->IsFree())
+                    candidates.push_back(other);
+            }
+        };
+        if (group->hasUpperRoad)
+            addFreeLots(static_cast<int>(group->lines.size()) - 1);
+        if (group->hasLowerRoad)
+            addFreeLots(0);
+        std::vector<ParkingLot*> best;
+        for (ParkingLot* candidate : candidates) {
+            std::vector<ParkingLot*> path = PathFinder::FindPath(grid, lot, candidate);
+            if (!path.empty() && (best.empty() || path.size() < best.size()))
+                best = std::move(path);
+        }
+        if (best.empty()) {
+            isComplete = true;
+            leave.Kill(false);
+            return false;
+        }
+        Vec3 legStart = position;
+        for (size_t i = 1; i < best.size(); ++i) {
+            leave.Append(BuildMoveFrom(grid, std::make_shared<host::CompletionSignal>(),
+                                       best[i - 1], best[i], false, i + 1 == best.size(),
+                                       legStart));
+            // The leg now belongs to the leave sequence, which drives and
+            // ends it; the next leg must not try to finish it on its own.
+            moveSequence_ = {};
+            legStart = best[i]->GetNode().Position();
+        }
+        ParkingLot* last = best.back();
+        const float lastOffset = GridUtils::RoadOffset(grid, last->Coord());
+        AppendExit(leave, grid, last, lastOffset, last->GetNode().Position().z + lastOffset);
+    }
+
+    isComplete = true;
+    host::Weak<Vehicle> self(this);
+    leave.OnComplete([self] {
+        if (self.IsLive())
+            self->Destroy();
+    });
+    return true;
+}
+
+void Vehicle::KillSequences() {
+    moveSequence_.Kill(false);
+    leaveSequence_.Kill(false);
+    roofSequence_.Kill(false);
+    selectSequence_.Kill(false);
+}
+
+void Vehicle::Destroy() {
+    GetNode().Destroy();
+    KillSequences();
+}
+
+void Vehicle::OnDestroy() {
+    KillSequences();
+}
+
+}  // namespace GamePlay::Components

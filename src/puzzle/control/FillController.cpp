@@ -1,0 +1,337 @@
+#include "puzzle/control/FillController.h"
+
+#include <algorithm>
+
+#include "host/core/Log.h"
+#include "host/core/Node.h"
+#include "host/core/Runtime.h"
+#include "puzzle/board/GarageController.h"
+#include "puzzle/board/GridUtils.h"
+#include "puzzle/board/ParkingLot.h"
+#include "puzzle/board/Seat.h"
+#include "puzzle/board/Vehicle.h"
+#include "puzzle/data/ColorUtils.h"
+#include "puzzle/data/ListUtils.h"
+
+namespace GamePlay::Components {
+
+using Data::ColorType;
+using Extension::ColorCounts;
+using Extension::ListUtils;
+
+namespace {
+
+void TakeOne(ColorCounts& table, ColorType color) {
+    table.Add(color, -1);
+    if (table.Get(color) <= 0)
+        table.Remove(color);
+}
+
+void ClearLabels(Vehicle* vehicle) {
+    for (Seat* seat : vehicle->Seats())
+        seat->colorLabel = ColorType::NONE;
+}
+
+}  // namespace
+
+FillController::FillController() : random_(Random::SeedFor(RandomStream::FillController)) {}
+
+void FillController::ReadFields(host::FieldReader& reader) {
+    reader.Read("vehiclePrefab", vehiclePrefab);
+    reader.Read("passengerPrefab", passengerPrefab);
+}
+
+void FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicleCount,
+                          int colorVariety, int matchingPassengerCount,
+                          const std::vector<GarageController*>& garages,
+                          std::string_view levelName) {
+    lastAttempts_ = 0;
+    lastFellBack_ = false;
+    if (vehicleCount < matchingPassengerCount) {
+        host::log::Error("Vehicle count should be at least 4 times the matching passenger count");
+        return;
+    }
+    if (!vehiclePrefab) {
+        host::log::Error("FillController on '{}' has no vehicle template", GetNode().Name());
+        return;
+    }
+    const Data::GridData grid{groups};
+    // Board vehicles are made once and moved to the lots of each attempt:
+    // a hard level may take thousands of attempts, and vehicles destroyed at
+    // the end of the frame would pile up until then.
+    std::vector<Vehicle*> boardVehicles;
+    std::vector<Holder> holders;
+    bool labelled = false;
+    while (!labelled && lastAttempts_ < kMaxAttempts) {
+        ++lastAttempts_;
+        if (!PlaceVehicles(grid, vehicleCount, garages, boardVehicles))
+            return;
+        holders = Holders(grid, garages);
+        labelled = Label(grid, holders, ColourTable(colorVariety, matchingPassengerCount));
+    }
+    if (!labelled) {
+        // The level data admits no assignment (too few passengers for the
+        // vehicles, or colours that cannot stay apart). Give a board that
+        // still plays rather than spin: no neighbour rule, and still no
+        // vehicle that starts complete.
+        lastFellBack_ = true;
+        host::log::Error(
+            "Filling {} found no colour assignment in {} attempts; filled best-effort without "
+            "the neighbour rule",
+            levelName.empty() ? std::string_view("the level") : levelName, kMaxAttempts);
+        for (const Holder& holder : holders)
+            ClearLabels(holder.vehicle);
+        LabelBestEffort(grid, holders, ColourTable(colorVariety, matchingPassengerCount),
+                        levelName);
+    }
+
+    for (const Holder& holder : holders) {
+        for (Seat* seat : holder.vehicle->Seats())
+            seat->SpawnPassenger(passengerPrefab);
+        holder.vehicle->SortByType(true).Forget();
+    }
+}
+
+Vehicle* FillController::MakeVehicle(host::Node* parent) {
+    host::Node* node = nullptr;
+    try {
+        node = GetRuntime().Templates().Instantiate(vehiclePrefab, parent);
+    } catch (const host::TemplateError& e) {
+        host::log::Error("Vehicle template cannot be built: {}", e.what());
+        return nullptr;
+    }
+    node->SetLocalPosition({0, 0, 0});
+    auto* vehicle = node->GetComponent<Vehicle>();
+    if (!vehicle) {
+        host::log::Error("Vehicle template {} has no Vehicle component", vehiclePrefab->name);
+        node->Destroy();
+    }
+    return vehicle;
+}
+
+bool FillController::PlaceVehicles(const Data::GridData& grid, int vehicleCount,
+                                   const std::vector<GarageController*>& garages,
+                                   std::vector<Vehicle*>& boardPool) {
+    int garageVehicles = 0;
+    for (GarageController* garage : garages) {
+        if (!garage)
+            continue;
+        if (!garage->IsEmpty()) {
+            garage->GetVehicles();
+        } else {
+            for (int i = 0; i < garage->vehicleNeed; ++i) {
+                Vehicle* vehicle = MakeVehicle(&garage->GetNode());
+                if (!vehicle)
+                    return false;
+                garage->AddVehicle(vehicle);
+            }
+        }
+        garageVehicles += static_cast<int>(garage->Count());
+    }
+
+    std::vector<ParkingLot*> playable;
+    for (ParkingLot* lot : GridUtils::AllLots(grid)) {
+        if (!lot->isBlocked && !lot->isEmptyAtStart)
+            playable.push_back(lot);
+    }
+    ListUtils::Shuffle(playable);
+
+    std::vector<ParkingLot*> cleared = playable;
+    for (GarageController* garage : garages) {
+        ParkingLot* neighbour = garage ? garage->NeighborParkingLot() : nullptr;
+        if (neighbour && std::find(cleared.begin(), cleared.end(), neighbour) == cleared.end())
+            cleared.push_back(neighbour);
+    }
+    for (ParkingLot* lot : cleared) {
+        Vehicle* old = lot->GetVehicle();
+        if (old && std::find(boardPool.begin(), boardPool.end(), old) == boardPool.end())
+            old->Destroy();
+        lot->ClearVehicle();
+    }
+
+    size_t used = 0;
+    auto place = [&](ParkingLot* lot) {
+        Vehicle* vehicle = nullptr;
+        if (used < boardPool.size()) {
+            vehicle = boardPool[used];
+        } else {
+            vehicle = MakeVehicle(&lot->GetNode());
+            if (!vehicle)
+                return false;
+            boardPool.push_back(vehicle);
+        }
+        ++used;
+        ClearLabels(vehicle);
+        lot->PlaceVehicle(vehicle, false);
+        vehicle->GetNode().SetLocalPosition({0, 0, 0});
+        return true;
+    };
+
+    int placed = 0;
+    for (GarageController* garage : garages) {
+        ParkingLot* neighbour = garage ? garage->NeighborParkingLot() : nullptr;
+        if (!neighbour)
+            continue;
+        std::erase(playable, neighbour);
+        if (!place(neighbour))
+            return false;
+        ++placed;
+    }
+    const int boardTarget = vehicleCount - garageVehicles;
+    for (ParkingLot* lot : playable) {
+        if (placed >= boardTarget)
+            break;
+        if (!place(lot))
+            return false;
+        ++placed;
+    }
+    for (size_t i = used; i < boardPool.size(); ++i)
+        boardPool[i]->Destroy();
+    boardPool.resize(used);
+    return true;
+}
+
+ColorCounts FillController::ColourTable(int colorVariety, int matchingPassengerCount) {
+    ColorCounts table;
+    const std::vector<ColorType> colors = Extension::ColorUtils::AllColors();
+    const int variety = std::clamp(colorVariety, 0, static_cast<int>(colors.size()));
+    for (int i = 0; i < variety; ++i)
+        table.Set(colors[static_cast<size_t>(i)], 1);
+    for (int unit = variety; unit < matchingPassengerCount; ++unit) {
+        // Values 1 .. size - 1, so the last colour of the table gets no extra unit.
+        const int upper = std::max(2, static_cast<int>(table.Size()));
+        table.Add(static_cast<ColorType>(random_.Range(1, upper)));
+    }
+    ColorCounts passengers;
+    for (const auto& [color, units] : table)
+        passengers.Set(color, units * 4);
+    return passengers;
+}
+
+std::vector<FillController::Holder> FillController::Holders(
+    const Data::GridData& grid, const std::vector<GarageController*>& garages) {
+    std::vector<Holder> holders;
+    for (ParkingLot* lot : GridUtils::AllLots(grid)) {
+        if (Vehicle* vehicle = lot->GetVehicle())
+            holders.push_back({lot, vehicle});
+    }
+    for (GarageController* garage : garages) {
+        if (!garage)
+            continue;
+        for (Vehicle* vehicle : garage->Queue())
+            holders.push_back({nullptr, vehicle});
+    }
+    ListUtils::Shuffle(holders);
+    return holders;
+}
+
+Seat* FillController::AllowedSeat(const Data::GridData& grid, const Holder& holder, ColorType color,
+                                  bool neighbourRule) const {
+    Seat* candidate = nullptr;
+    int unlabelled = 0;
+    bool othersAllThisColour = true;
+    for (Seat* seat : holder.vehicle->Seats()) {
+        if (seat->colorLabel == ColorType::NONE) {
+            ++unlabelled;
+            if (!candidate)
+                candidate = seat;
+        } else if (seat->colorLabel != color) {
+            othersAllThisColour = false;
+        }
+    }
+    if (!candidate)
+        return nullptr;
+    // No vehicle may start complete.
+    if (unlabelled == 1 && othersAllThisColour)
+        return nullptr;
+    if (holder.lot) {
+        if (holder.lot->isBlocked)
+            return nullptr;
+        if (neighbourRule) {
+            for (ParkingLot* neighbour : GridUtils::AdjacentLots(grid, *holder.lot)) {
+                Vehicle* other = neighbour->GetVehicle();
+                if (!other)
+                    continue;
+                for (Seat* seat : other->Seats()) {
+                    if (seat->colorLabel == color)
+                        return nullptr;
+                }
+            }
+        }
+    }
+    return candidate;
+}
+
+bool FillController::Label(const Data::GridData& grid, std::vector<Holder>& holders,
+                           ColorCounts table) {
+    // One passenger for every holder first.
+    for (const Holder& holder : holders) {
+        std::vector<ColorType> options;
+        for (const auto& [color, count] : table) {
+            (void)count;
+            if (AllowedSeat(grid, holder, color, true))
+                options.push_back(color);
+        }
+        if (options.empty())
+            return false;
+        const ColorType color =
+            options[static_cast<size_t>(random_.Range(0, static_cast<int>(options.size())))];
+        AllowedSeat(grid, holder, color, true)->colorLabel = color;
+        TakeOne(table, color);
+    }
+    while (!table.Empty()) {
+        const ColorType color =
+            table[static_cast<size_t>(random_.Range(0, static_cast<int>(table.Size())))].first;
+        ListUtils::Shuffle(holders);
+        Seat* seat = nullptr;
+        for (const Holder& holder : holders) {
+            if ((seat = AllowedSeat(grid, holder, color, true)))
+                break;
+        }
+        if (!seat)
+            return false;
+        seat->colorLabel = color;
+        TakeOne(table, color);
+    }
+    return true;
+}
+
+void FillController::LabelBestEffort(const Data::GridData& grid, std::vector<Holder>& holders,
+                                     ColorCounts table, std::string_view levelName) {
+    for (const Holder& holder : holders) {
+        std::vector<ColorType> options;
+        for (const auto& [color, count] : table) {
+            (void)count;
+            if (AllowedSeat(grid, holder, color, false))
+                options.push_back(color);
+        }
+        if (options.empty())
+            continue;
+        const ColorType color =
+            options[static_cast<size_t>(random_.Range(0, static_cast<int>(options.size())))];
+        AllowedSeat(grid, holder, color, false)->colorLabel = color;
+        TakeOne(table, color);
+    }
+    // Every pass labels a seat or drops a colour, so this ends.
+    while (!table.Empty()) {
+        const ColorType color =
+            table[static_cast<size_t>(random_.Range(0, static_cast<int>(table.Size())))].first;
+        ListUtils::Shuffle(holders);
+        Seat* seat = nullptr;
+        for (const Holder& holder : holders) {
+            if ((seat = AllowedSeat(grid, holder, color, false)))
+                break;
+        }
+        if (!seat) {
+            host::log::Warning("Filling {}: {} passenger(s) of {} have no seat and are left out",
+                               levelName.empty() ? std::string_view("the level") : levelName,
+                               table.Get(color), Data::ToString(color));
+            table.Remove(color);
+            continue;
+        }
+        seat->colorLabel = color;
+        TakeOne(table, color);
+    }
+}
+
+}  // namespace GamePlay::Components

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/Component.h"
+#include "host/scene/Template.h"
+#include "puzzle/data/ColorCounts.h"
+#include "puzzle/data/GridData.h"
+#include "puzzle/data/Random.h"
+
+namespace GamePlay::Components {
+
+class GarageController;
+class ParkingLot;
+class Seat;
+class Vehicle;
+
+// Sets up a level's starting position once: vehicles on the board and in
+// the garages, a colour for every seat (no vehicle starts complete, no two
+// neighbouring board vehicles share a colour), then the passengers.
+class FillController : public host::Component {
+  public:
+    // A level whose data admits no assignment would otherwise retry forever.
+    static constexpr int kMaxAttempts = 10000;
+
+    host::TemplateRef vehiclePrefab;
+    host::TemplateRef passengerPrefab;
+
+    FillController();
+
+    std::string TypeName() const override { return "FillController"; }
+    void ReadFields(host::FieldReader& reader) override;
+
+    // `levelName` only names the level in the log.
+    void Fill(const std::vector<Data::GridGroup>& groups, int vehicleCount, int colorVariety,
+              int matchingPassengerCount, const std::vector<GarageController*>& garages,
+              std::string_view levelName = {});
+
+    // Attempts the last Fill took (0 before any); whether it gave up on the
+    // rules and filled best-effort.
+    int LastFillAttempts() const { return lastAttempts_; }
+    bool LastFillFellBack() const { return lastFellBack_; }
+    RandomSource& Random() { return random_; }
+
+  private:
+    // A board lot with a vehicle, or a garage vehicle (lot null).
+    struct Holder {
+        ParkingLot* lot = nullptr;
+        Vehicle* vehicle = nullptr;
+    };
+
+    bool PlaceVehicles(const Data::GridData& grid, int vehicleCount,
+                       const std::vector<GarageController*>& garages,
+                       std::vector<Vehicle*>& boardPool);
+    Extension::ColorCounts ColourTable(int colorVariety, int matchingPassengerCount);
+    std::vector<Holder> Holders(const Data::GridData& grid,
+                                const std::vector<GarageController*>& garages);
+    bool Label(const Data::GridData& grid, std::vector<Holder>& holders,
+               Extension::ColorCounts table);
+    void LabelBestEffort(const Data::GridData& grid, std::vector<Holder>& holders,
+                         Extension::ColorCounts table, std::string_view levelName);
+    Seat* AllowedSeat(const Data::GridData& grid, const Holder& holder, Data::ColorType color,
+                      bool neighbourRule) const;
+    Vehicle* MakeVehicle(host::Node* parent);
+
+    RandomSource random_;
+    int lastAttempts_ = 0;
+    bool lastFellBack_ = false;
+};
+
+}  // namespace GamePlay::Components

@@ -1,0 +1,38 @@
+#include "puzzle/control/MouseFollowForHand.h"
+
+#include <cmath>
+
+#include "host/core/Node.h"
+#include "host/physics/Camera.h"
+#include "host/scene/Template.h"
+
+namespace GamePlay::Components {
+
+void MouseFollowForHand::ReadFields(host::FieldReader& reader) {
+    reader.Read("yOffset", yOffset);
+    reader.Read("zOffset", zOffset);
+}
+
+void MouseFollowForHand::PrimaryPress() {
+    lastAnimation_ = kPressAnimation;
+    ++animationPlays_;
+}
+
+void MouseFollowForHand::Update() {
+    if (!pointer_)
+        return;
+    const host::Camera* camera = host::Camera::Main(GetRuntime());
+    if (!camera)
+        return;
+    // The pointer's spot on the board's ground plane (y = 0).
+    const host::Ray ray = camera->ScreenPointToRay(*pointer_);
+    if (std::abs(ray.direction.y) < 1e-6f)
+        return;
+    const float distance = -ray.origin.y / ray.direction.y;
+    if (distance < 0)
+        return;
+    const host::Vec3 ground = ray.GetPoint(distance);
+    GetNode().SetPosition(ground + host::Vec3(0, yOffset, zOffset));
+}
+
+}  // namespace GamePlay::Components

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/Game.h"
+#include "app/LevelChecker.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The shipped resources with a short level list whose third level cannot
+// be won: one move for a board that needs three or more.
+class LevelCheckerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("parklane-checker-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root_);
+        std::filesystem::copy(app::ResourcesRoot(), root_,
+                              std::filesystem::copy_options::recursive);
+        std::ifstream in(root_ / "LevelData_Ordered.json");
+        json list = json::parse(in);
+        json& levels = list["levelData"];
+        levels.erase(levels.begin() + 5, levels.end());
+        levels[3]["moveCount"] = 1;
+        std::ofstream(root_ / "LevelData_Ordered.json") << list.dump();
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    std::filesystem::path root_;
+};
+
+TEST_F(LevelCheckerTest, FindsTheLevelThatIsNeverWon) {
+    app::CheckSettings settings;
+    settings.resourcesRoot = root_;
+    settings.seeds = 2;
+    const auto checks = app::CheckLevels(settings);
+    ASSERT_EQ(checks.size(), 4u);  // index 0 is never played
+    for (const auto& check : checks) {
+        EXPECT_EQ(check.runs, 2);
+        ASSERT_EQ(check.results.size(), 2u);
+        if (check.index == 3) {
+            EXPECT_EQ(check.completed, 0);
+            EXPECT_EQ(check.results[0], "OutOfMoves");
+        } else {
+            EXPECT_EQ(check.completed, 2) << "level " << check.index;
+            EXPECT_GT(check.medianMovesUsed, 0);
+        }
+    }
+    EXPECT_TRUE(app::AnyNeverCompleted(checks));
+
+    const std::string table = app::FormatChecks(checks);
+    EXPECT_NE(table.find("Board_Tutorial"), std::string::npos) << table;
+    EXPECT_NE(table.find("0/2"), std::string::npos) << table;
+}
+
+TEST_F(LevelCheckerTest, PassesWhenEveryLevelIsWonSometimes) {
+    std::ifstream in(root_ / "LevelData_Ordered.json");
+    json list = json::parse(in);
+    list["levelData"][3]["moveCount"] = 20;
+    std::ofstream(root_ / "LevelData_Ordered.json") << list.dump();
+
+    app::CheckSettings settings;
+    settings.resourcesRoot = root_;
+    settings.seeds = 1;
+    EXPECT_FALSE(app::AnyNeverCompleted(app::CheckLevels(settings)));
+}
+
+TEST_F(LevelCheckerTest, AMissingLevelListFails) {
+    std::filesystem::remove(root_ / "LevelData_Ordered.json");
+    app::CheckSettings settings;
+    settings.resourcesRoot = root_;
+    const auto checks = app::CheckLevels(settings);
+    EXPECT_TRUE(checks.empty());
+    EXPECT_TRUE(app::AnyNeverCompleted(checks));
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <thread>
+
+#include "FrameworkFixture.h"
+#include "framework/core/Nectra.h"
+#include "framework/res/AssetPacker.h"
+#include "framework/res/Bundle.h"
+#include "framework/res/NetAssetLoader.h"
+#include "framework/res/ResManager.h"
+#include "framework/res/ResSettings.h"
+#include "host/core/Log.h"
+#include "host/crypto/Crypto.h"
+#include "host/scene/Template.h"
+
+using Tessora::Nectra;
+using Tessora::Res::AssetPtr;
+using Tessora::Res::Bundle;
+using Tessora::Res::NetAssetLoader;
+using Tessora::Res::ResManager;
+
+namespace {
+
+void WriteFile(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+template <class T>
+bool Drive(host::Runtime& rt, host::Task<T>& task) {
+    for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) {
+        rt.Step(1.0f / 60);
+        if (!task.IsCompleted())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return task.IsCompleted();
+}
+
+TEST(BundleFormat, RoundTripWithAndWithoutPrefix) {
+    const auto body = Bundle::Encode({{"Pages/A", Bytes("alpha")}, {"Pages/B", Bytes("")}});
+    auto plain = Bundle::Decode(body);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->Size(), 2u);
+    EXPECT_EQ(plain->Find("Pages/A")->Text(), "alpha");
+    EXPECT_EQ(plain->Find("Pages/B")->bytes.size(), 0u);
+    EXPECT_EQ(plain->Find("Pages/C"), nullptr);
+
+    std::vector<uint8_t> prefixed(32, 0);
+    prefixed.insert(prefixed.end(), body.begin(), body.end());
+    ASSERT_TRUE(Bundle::Decode(prefixed));
+}
+
+TEST(BundleFormat, BrokenBytesAreRejected) {
+    const auto body = Bundle::Encode({{"A", Bytes("alpha")}});
+    const std::vector<std::vector<uint8_t>> bad = {
+        {},
+        Bytes("not a bundle at all"),
+        std::vector<uint8_t>(body.begin(), body.end() - 1),  // cut short
+        [&] {
+            auto b = body;
+            b.push_back(0);  // trailing byte
+            return b;
+        }(),
+        [&] {
+            std::vector<uint8_t> b(32, 1);  // a prefix that is not zeros
+            b.insert(b.end(), body.begin(), body.end());
+            return b;
+        }(),
+    };
+    for (size_t i = 0; i < bad.size(); ++i)
+        EXPECT_FALSE(Bundle::Decode(bad[i])) << i;
+}
+
+class Packer : public fwtest::FrameworkTest {};
+
+TEST_F(Packer, WritesPrefixedBundlesAndAManifest) {
+    const auto src = root_ / "src";
+    WriteFile(src / "Pages/Home.json", "{}");
+    WriteFile(src / "Pages/Sub/Deep.json", "[1]");
+    WriteFile(src / "Effects/Spark.json", "{\"x\":1}");
+    WriteFile(src / "loose.txt", "top");
+    std::string error;
+    ASSERT_TRUE(Tessora::Res::PackDirectory(src, root_ / "out", "DefaultPackage", error)) << error;
+
+    std::ifstream in(root_ / "out/DefaultPackage.manifest.json");
+    const auto manifest = nlohmann::json::parse(in);
+    EXPECT_EQ(manifest["package"], "DefaultPackage");
+    ASSERT_EQ(manifest["bundles"].size(), 3u);  // Effects, Pages, root
+    for (const auto& b : manifest["bundles"]) {
+        std::ifstream f(root_ / "out" / b["file"].get<std::string>(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), {});
+        EXPECT_EQ(bytes.size(), b["size"].get<size_t>());
+        EXPECT_EQ(bytes.substr(0, 32), std::string(32, '\0'));
+        EXPECT_EQ(host::crypto::Md5Hex(bytes), b["md5"]);
+        auto bundle = Bundle::Decode(Bytes(bytes.substr(32)));
+        ASSERT_TRUE(bundle);
+        EXPECT_EQ(bundle->Paths(), b["assets"].get<std::vector<std::string>>());
+    }
+    EXPECT_EQ(manifest["bundles"][1]["assets"], (nlohmann::json{"Pages/Home", "Pages/Sub/Deep"}));
+}
+
+TEST_F(Packer, MissingSourceFails) {
+    std::string error;
+    EXPECT_FALSE(Tessora::Res::PackDirectory(root_ / "nope", root_ / "out", "P", error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(BuiltPackage, TheBuildWritesDefaultPackage) {
+    const std::filesystem::path dir = PARKLANE_TEST_PACKAGE_DIR;
+    ASSERT_TRUE(std::filesystem::exists(dir / "DefaultPackage.manifest.json"));
+    size_t bundles = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".bundle")
+            continue;
+        ++bundles;
+        std::ifstream f(e.path(), std::ios::binary);
+        std::string head(32, 'x');
+        f.read(head.data(), 32);
+        EXPECT_EQ(head, std::string(32, '\0')) << e.path();
+    }
+    EXPECT_GT(bundles, 0u);
+}
+
+class Resources : public fwtest::FrameworkTest {
+  protected:
+    void MakePackage() {
+        const auto src = root_ / "pkgsrc";
+        WriteFile(src / "Pages/Home.json", R"({"name":"Home"})");
+        WriteFile(src / "Pages/Shop.json", R"({"name":"Shop"})");
+        WriteFile(src / "Clips/Click.txt", "click");
+        std::string error;
+        ASSERT_TRUE(Tessora::Res::PackDirectory(src, root_ / "pkg", "DefaultPackage", error));
+        ResManager::Instance()->SetPackageRoot(root_ / "pkg");
+    }
+    void Init() {
+        auto t = ResManager::Instance()->InitAsync();
+        ASSERT_TRUE(Drive(*runtime_, t));
+        t.Result();
+    }
+};
+
+TEST_F(Resources, SyncLoadsFromBuiltInResourcesByStem) {
+    WriteFile(root_ / "resources/Nectra/Cfgs/Items.json", R"([1,2])");
+    WriteFile(root_ / "resources/Sounds/click.wav", "RIFF");
+    EXPECT_EQ(Nectra::Load("Nectra/Cfgs/Items")->Text(), "[1,2]");
+    EXPECT_EQ(Nectra::Load("Sounds/click.wav")->Text(), "RIFF");
+    EXPECT_EQ(Nectra::Load("Nectra/Cfgs/Missing"), nullptr);
+    EXPECT_EQ(Nectra::Load("No/Such/Folder/X"), nullptr);
+    auto all = Nectra::LoadAll("Nectra");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->path, "Nectra/Cfgs/Items");
+}
+
+TEST_F(Resources, TypedLoadParsesTemplates) {
+    WriteFile(root_ / "resources/Templates/Box.json", R"({"name":"Box"})");
+    auto t = Nectra::Load<host::TemplateData>("Templates/Box");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->root["name"], "Box");
+}
+
+TEST_F(Resources, AsyncLoadsFromThePackage) {
+    MakePackage();
+    Init();
+    EXPECT_TRUE(ResManager::Instance()->IsReady());
+    auto home = Nectra::LoadAsync("Pages/Home");
+    auto click = Nectra::LoadAsync("Clips/Click");
+    EXPECT_FALSE(home.IsCompleted());  // read on the worker, finished by the frame loop
+    ASSERT_TRUE(Drive(*runtime_, home));
+    ASSERT_TRUE(Drive(*runtime_, click));
+    EXPECT_EQ(home.Result()->Text(), R"({"name":"Home"})");
+    EXPECT_EQ(click.Result()->Text(), "click");
+}
+
+TEST_F(Resources, ManyLoadsKeepPathOrderAndMarkFailures) {
+    MakePackage();
+    Init();
+    host::log::Capture log;
+    std::vector<AssetPtr> seen;
+    auto t = Nectra::LoadManyAsync({"Pages/Shop", "Pages/Nope"},
+                                   [&](const std::vector<AssetPtr>& r) { seen = r; });
+    ASSERT_TRUE(Drive(*runtime_, t));
+    auto r = t.Result();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0]->Text(), R"({"name":"Shop"})");
+    EXPECT_EQ(r[1], nullptr);
+    EXPECT_EQ(seen, r);
+    EXPECT_TRUE(log.Contains(host::log::Level::Warning, "YooLoadAsync Fail path = Pages/Nope"));
+}
+
+TEST_F(Resources, NotReadyLoadsFailWithTheWarning) {
+    host::log::Capture log;
+    auto t = Nectra::LoadAsync("Pages/Home");
+    ASSERT_TRUE(t.IsCompleted());
+    EXPECT_EQ(t.Result(), nullptr);
+    EXPECT_TRUE(log.Contains(host::log::Level::Warning, "YooLoadAsync Fail path = Pages/Home"));
+}
+
+TEST_F(Resources, MissingManifestStaysNotReady) {
+    ResManager::Instance()->SetPackageRoot(root_ / "nowhere");
+    host::log::Capture log;
+    Init();
+    EXPECT_FALSE(ResManager::Instance()->IsReady());
+    EXPECT_GT(log.Count(host::log::Level::Warning), 0u);
+}
+
+TEST_F(Resources, BrokenBundleGivesNothing) {
+    MakePackage();
+    Init();
+    WriteFile(root_ / "pkg/Pages.bundle", std::string(32, '\0') + "garbage");
+    host::log::Capture log;
+    auto t = Nectra::LoadAsync("Pages/Home");
+    ASSERT_TRUE(Drive(*runtime_, t));
+    EXPECT_EQ(t.Result(), nullptr);
+    EXPECT_TRUE(log.Contains("YooLoadAsync Fail path = Pages/Home"));
+}
+
+TEST_F(Resources, ReleaseOnlyComplainsAboutNonPaths) {
+    host::log::Capture log;
+    Nectra::Release(std::string("Pages/Home"));
+    EXPECT_EQ(log.Count(host::log::Level::Error), 0u);
+    Nectra::Release(42);
+    EXPECT_TRUE(log.Contains(host::log::Level::Error,
+                             "Error param is not string! 此模块只支持根据路径卸载资源"));
+}
+
+TEST_F(Resources, SettingsDefaults) {
+    const auto& s = Nectra::GetSettingsOf<Tessora::Res::ResSettings>();
+    EXPECT_EQ(s.aaRootAssetPath, "AddressablesAssets");
+    EXPECT_EQ(s.netResCachePath, "NetResources");
+    EXPECT_TRUE(s.isShowWarnning);
+    EXPECT_EQ(s.commonAssetsGroup, std::vector<std::string>{"Common"});
+}
+
+// --- net cache ---
+
+struct NameCase {
+    std::string url;
+    std::string suffix;  // after the MD5 digest
+};
+
+TEST(NetCacheNames, DigestPlusTextAfterTheLastDot) {
+    const NameCase cases[] = {
+        {"http://a.b/c/pic.png", ".png"},
+        {"http://a.b/c.d/file", ".d/file"},  // after the last dot, slashes and all
+        {"nodot", ""},
+        {"http://host/x.tar.gz", ".gz"},
+    };
+    for (const auto& c : cases) {
+        const auto name = NetAssetLoader::CacheName(c.url);
+        EXPECT_EQ(name.substr(0, 32), host::crypto::Md5Hex(c.url)) << c.url;
+        const auto dot = c.url.rfind('.');
+        const std::string expected = dot == std::string::npos ? "" : c.url.substr(dot);
+        EXPECT_EQ(name.substr(32), expected) << c.url;
+    }
+    EXPECT_EQ(NetAssetLoader::CacheName("http://a.b/c.d/file").substr(32), ".d/file");
+    EXPECT_EQ(NetAssetLoader::CacheName("nodot").size(), 32u);
+}
+
+class NetAssets : public fwtest::FrameworkTest {
+  protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        Tessora::Res::Texture t;
+        t.width = 4;
+        t.height = 2;
+        t.rgba.assign(4 * 2 * 4, 200);
+        jpeg_ = t.EncodeJpeg();
+        bundle_ = Bundle::Encode({{"Net/Thing", Bytes("thing")}});
+        server_.Get("/pic.jpg", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits_;
+            res.set_content(std::string(jpeg_.begin(), jpeg_.end()), "image/jpeg");
+        });
+        server_.Get("/pack.bundle", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits_;
+            res.set_content(std::string(bundle_.begin(), bundle_.end()),
+                            "application/octet-stream");
+        });
+        server_.Get("/bad.jpg",
+                    [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void TearDown() override {
+        FrameworkTest::TearDown();  // the loader closes its connections first
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& p) {
+        return "http://127.0.0.1:" + std::to_string(port_) + p;
+    }
+
+    std::vector<uint8_t> jpeg_, bundle_;
+    std::atomic<int> hits_{0};
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(NetAssets, TextureIsCachedAsJpegAndReadBackWithoutTheNetwork) {
+    auto& loader = Nectra::GetNetAssetLoader();
+    const auto url = Url("/pic.jpg");
+    EXPECT_FALSE(loader.IsCached(url));
+    auto first = loader.LoadTexture(url, true);
+    ASSERT_TRUE(Drive(*runtime_, first));
+    const auto firstTexture = first.Result();  // Result() hands the value over once
+    ASSERT_NE(firstTexture, nullptr);
+    EXPECT_EQ(firstTexture->width, 4);
+    EXPECT_TRUE(loader.IsCached(url));
+    const auto file = NetAssetLoader::CacheFolder() / "Textures" / NetAssetLoader::CacheName(url);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(NetAssetLoader::CacheFolder(), root_ / "data" / "NetResources");
+    std::ifstream cat(NetAssetLoader::CacheFolder() / "catlog.json");
+    EXPECT_EQ(nlohmann::json::parse(cat)["files"],
+              nlohmann::json::array({NetAssetLoader::CacheName(url)}));
+
+    auto second = loader.LoadTexture(url, true);
+    ASSERT_TRUE(Drive(*runtime_, second));
+    const auto secondTexture = second.Result();
+    ASSERT_NE(secondTexture, nullptr);
+    EXPECT_EQ(secondTexture->height, 2);
+    EXPECT_EQ(hits_.load(), 1);  // the second came from the JPEG on disk
+
+    auto fromCache = loader.LoadTextureFromCache(url);
+    ASSERT_TRUE(Drive(*runtime_, fromCache));
+    EXPECT_NE(fromCache.Result(), nullptr);
+    EXPECT_EQ(hits_.load(), 1);
+}
+
+TEST_F(NetAssets, HttpErrorsAreLoggedAndGiveNothing) {
+    host::log::Capture log;
+    auto t = Nectra::GetNetAssetLoader().LoadTexture(Url("/bad.jpg"), true);
+    ASSERT_TRUE(Drive(*runtime_, t));
+    EXPECT_EQ(t.Result(), nullptr);
+    EXPECT_TRUE(log.Contains(host::log::Level::Error, "Get HttpError "));
+    EXPECT_TRUE(log.Contains(host::log::Level::Error, " url = " + Url("/bad.jpg")));
+    EXPECT_FALSE(Nectra::GetNetAssetLoader().IsCached(Url("/bad.jpg")));
+}
+
+TEST_F(NetAssets, BundleDownloadReportsProgressAndCaches) {
+    auto& loader = Nectra::GetNetAssetLoader();
+    std::vector<float> progress;
+    auto t = loader.DownloadAssetBundle(
+        Url("/pack.bundle"), [&](float p) { progress.push_back(p); }, true);
+    ASSERT_TRUE(Drive(*runtime_, t));
+    const auto bundle = t.Result();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->Find("Net/Thing")->Text(), "thing");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_TRUE(loader.IsCached(Url("/pack.bundle")));
+    EXPECT_NE(loader.LoadCachedBundle(Url("/pack.bundle")), nullptr);
+
+    auto again = loader.LoadAssetBundleAsync(Url("/pack.bundle"));
+    ASSERT_TRUE(Drive(*runtime_, again));
+    ASSERT_NE(again.Result(), nullptr);
+    EXPECT_EQ(hits_.load(), 1);
+}
+
+TEST_F(NetAssets, ClearCacheDeletesOrSaysNotExists) {
+    {
+        host::log::Capture log;
+        NetAssetLoader::ClearCache();
+        EXPECT_TRUE(log.Contains(host::log::Level::Info,
+                                 (root_ / "data" / "NetResources").string() + " not exists"));
+    }
+    auto t = Nectra::GetNetAssetLoader().LoadTexture(Url("/pic.jpg"), true);
+    ASSERT_TRUE(Drive(*runtime_, t));
+    host::log::Capture log;
+    NetAssetLoader::ClearCache();
+    EXPECT_TRUE(log.Contains(host::log::Level::Info,
+                             "Delete " + (root_ / "data" / "NetResources").string()));
+    EXPECT_FALSE(std::filesystem::exists(root_ / "data" / "NetResources"));
+    EXPECT_FALSE(Nectra::GetNetAssetLoader().IsCached(Url("/pic.jpg")));
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image.h>
+
+#include "host/core/Runtime.h"
+#include "host/physics/Camera.h"
+#include "host/render/Display.h"
+#include "host/render/FontLibrary.h"
+#include "host/render/MeshRenderer.h"
+#include "host/render/SceneDrawer.h"
+#include "host/render/SdlRenderer.h"
+#include "host/render/TextEngine.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
+#include "host/ui/UiSystem.h"
+
+namespace host {
+namespace {
+
+const Color kLot{91 / 255.0f, 100 / 255.0f, 112 / 255.0f, 1};
+
+// One lot under a camera looking straight down at it, filling the middle of
+// a 540 x 960 picture.
+void BuildLotBoard(Runtime& runtime) {
+    runtime.SetScreenSize(540, 960);
+    Node* cameraNode = runtime.CreateNode("Main Camera");
+    cameraNode->SetPosition({0, 10, 0});
+    cameraNode->SetEulerAngles({90, 0, 0});
+    cameraNode->AddComponent<Camera>()->markedMain = true;
+    Node* lot = runtime.CreateNode("Lot");
+    auto* renderer = lot->AddComponent<MeshRenderer>();
+    renderer->size = {1.35f, 0.05f, 2.4f};
+    renderer->Materials().resize(2);
+    renderer->Materials()[0].SetColor("_BaseColor", kLot);
+    renderer->Materials()[1].SetColor("_BaseColor", {1, 1, 1, 0});
+}
+
+::testing::AssertionResult ColourNear(Rgba8 actual, const Color& expected, int tolerance = 2) {
+    const Rgba8 e = ToRgba8(expected);
+    if (std::abs(actual.r - e.r) <= tolerance && std::abs(actual.g - e.g) <= tolerance &&
+        std::abs(actual.b - e.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "pixel (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+           << ") is not (" << int(e.r) << ", " << int(e.g) << ", " << int(e.b) << ")";
+}
+
+TEST(RenderSdlTest, AnOffscreenFrameShowsTheLotInTheMiddle) {
+    Runtime runtime;
+    BuildLotBoard(runtime);
+    auto renderer = SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_NE(renderer, nullptr);
+    SceneDrawer scene;
+    scene.background = {0, 0, 0, 1};
+    scene.Draw(runtime, *renderer, nullptr);
+    const auto image = renderer->ReadPixels();
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 540);
+    ASSERT_EQ(image->height, 960);
+    EXPECT_TRUE(ColourNear(image->At(270, 480), kLot));
+    EXPECT_TRUE(ColourNear(image->At(5, 5), {0, 0, 0, 1}));  // beyond the lot: background
+
+    // The highlight lays its alpha over the lot.
+    runtime.Find("Lot")->GetComponent<MeshRenderer>()->SetPropertyColor(1, "_BaseColor",
+                                                                        {1, 1, 1, 100.0f / 255});
+    scene.Draw(runtime, *renderer, nullptr);
+    const Color lit = Lerp(kLot, {1, 1, 1, 1}, 100.0f / 255);
+    EXPECT_TRUE(ColourNear(renderer->ReadPixels()->At(270, 480), lit));
+}
+
+TEST(RenderSdlTest, AnImageIsDrawnOverTheBoard) {
+    Runtime runtime;
+    BuildLotBoard(runtime);
+    UiSystem ui(runtime);
+    Node* canvas = runtime.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    Node* badge = runtime.CreateNode("Badge", canvas);
+    badge->AddComponent<RectTransform>()->sizeDelta = {40, 40};
+    badge->AddComponent<Image>()->color = {1, 0, 0, 1};
+    auto renderer = SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_NE(renderer, nullptr);
+    SceneDrawer scene;
+    scene.Draw(runtime, *renderer, &ui);
+    const auto image = renderer->ReadPixels();
+    EXPECT_TRUE(ColourNear(image->At(270, 480), {1, 0, 0, 1}));
+    EXPECT_TRUE(ColourNear(image->At(270, 520), kLot));
+}
+
+TEST(RenderSdlTest, HeadlessDisplayWritesAScreenshot) {
+    Runtime runtime;
+    BuildLotBoard(runtime);
+    Display display(runtime);
+    if (!display.Open({.headless = true}))
+        GTEST_SKIP() << "SDL could not start even offscreen";
+    EXPECT_TRUE(display.IsHeadless());
+    EXPECT_EQ(runtime.ScreenWidth(), 540);
+    EXPECT_EQ(runtime.ScreenHeight(), 960);
+    const auto path = std::filesystem::temp_directory_path() / "parklane-render-test" / "shot.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(display.SaveScreenshot(path));
+    int w = 0, h = 0, channels = 0;
+    ASSERT_TRUE(stbi_info(path.string().c_str(), &w, &h, &channels));
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    std::filesystem::remove_all(path.parent_path());
+
+    // Headless frames are not drawn unless asked, so a run costs nothing.
+    bool quit = false;
+    display.keys.quit = [&] { quit = true; };
+    EXPECT_TRUE(display.PumpEvents());
+    EXPECT_FALSE(quit);
+}
+
+TEST(RenderSdlTest, ScriptsAreToldApart) {
+    EXPECT_EQ(ScriptOf(U'A'), Script::Latin);
+    EXPECT_EQ(ScriptOf(U'ệ'), Script::Latin);
+    EXPECT_EQ(ScriptOf(U'Ж'), Script::Cyrillic);
+    EXPECT_EQ(ScriptOf(U'ก'), Script::Thai);
+    EXPECT_EQ(ScriptOf(U'ক'), Script::Bengali);
+    EXPECT_EQ(ScriptOf(U'7'), Script::Common);
+    EXPECT_EQ(FontFileName("", Script::Thai, true), "NotoSansThai-Bold.ttf");
+    EXPECT_EQ(FontFileName("NotoSans", Script::Cyrillic, false), "NotoSans-Regular.ttf");
+    EXPECT_EQ(EncodeUtf8(DecodeUtf8("Tiếng Việt ไทย বাংলা")), "Tiếng Việt ไทย বাংলা");
+    EXPECT_EQ(DecodeUtf8("a\xFF"), (std::u32string{U'a', 0xFFFD}));
+}
+
+// Each language's sample: every character has a glyph in the face chosen
+// for it (no boxes), and the picture has ink in it.
+TEST(RenderSdlTest, EveryScriptRendersWithRealGlyphs) {
+    TextEngine engine;
+    ASSERT_TRUE(engine.Ok());
+    const std::vector<std::pair<std::string, std::string>> samples{
+        {"Latin", "Not enough money! Level 12"},
+        {"Cyrillic", "Недостаточно денег! Уровень 12"},
+        {"Vietnamese", "Không đủ tiền! Cấp độ 12 ₫"},
+        {"Thai", "เงินไม่พอ! ระดับ 12 ฿"},
+        {"Bengali", "পর্যাপ্ত টাকা নেই! স্তর ১২ ৳"},
+        {"Mixed", "LV. 12 — ระดับ / স্তর"},
+    };
+    for (bool bold : {false, true}) {
+        for (const auto& [script, sample] : samples) {
+            for (char32_t c : DecodeUtf8(sample)) {
+                if (c == U' ')
+                    continue;
+                TTF_Font* font = engine.FontFor(c, "", bold, 32);
+                ASSERT_NE(font, nullptr)
+                    << script << ": no face has U+" << std::hex << static_cast<uint32_t>(c);
+                EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)))
+                    << script << ": U+" << std::hex << static_cast<uint32_t>(c);
+            }
+            sdl::SurfacePtr picture = engine.Render(sample, "", bold, 32, 0, 0, 1);
+            ASSERT_NE(picture, nullptr) << script;
+            EXPECT_GT(picture->w, 100) << script;
+            EXPECT_GT(picture->h, 20) << script;
+            size_t ink = 0;
+            SDL_LockSurface(picture.get());
+            for (int y = 0; y < picture->h; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(
+                    static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
+                for (int x = 0; x < picture->w; ++x)
+                    ink += (row[x] >> 24) > 128;
+            }
+            SDL_UnlockSurface(picture.get());
+            EXPECT_GT(ink, 200u) << script;
+        }
+    }
+}
+
+TEST(RenderSdlTest, LongTextWrapsAtTheRectWidth) {
+    TextEngine engine;
+    ASSERT_TRUE(engine.Ok());
+    const std::string text = "Ads loading failed, Please try again later.";
+    sdl::SurfacePtr line = engine.Render(text, "", false, 24, 0, 0, 1);
+    sdl::SurfacePtr wrapped = engine.Render(text, "", false, 24, 200, 1, 1);
+    ASSERT_TRUE(line && wrapped);
+    EXPECT_LE(wrapped->w, 200);
+    EXPECT_GE(wrapped->h, line->h * 2);
+    sdl::SurfacePtr twoLines = engine.Render("one\ntwo", "", false, 24, 0, 0, 1);
+    ASSERT_TRUE(twoLines);
+    EXPECT_GT(twoLines->h, line->h);
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,303 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "host/audio/Audio.h"
+#include "host/audio/AudioSource.h"
+#include "host/audio/SdlAudioBackend.h"
+#include "host/core/Log.h"
+#include "host/core/Runtime.h"
+
+using namespace host;
+
+namespace {
+
+// A 16-bit mono WAV of a quiet 440 Hz tone; 22.05 kHz so loading has to
+// convert it to the device's format.
+void WriteToneWav(const std::filesystem::path& file, float seconds) {
+    const uint32_t rate = 22050;
+    const auto frames = static_cast<uint32_t>(rate * seconds);
+    const uint32_t bytes = frames * 2;
+    auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<char*>(&v), 4); };
+    auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<char*>(&v), 2); };
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream o(file, std::ios::binary);
+    o.write("RIFF", 4);
+    u32(o, 36 + bytes);
+    o.write("WAVEfmt ", 8);
+    u32(o, 16);
+    u16(o, 1);
+    u16(o, 1);
+    u32(o, rate);
+    u32(o, rate * 2);
+    u16(o, 2);
+    u16(o, 16);
+    o.write("data", 4);
+    u32(o, bytes);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const double v = 3000 * std::sin(2 * 3.14159265358979 * 440 * i / rate);
+        u16(o, static_cast<uint16_t>(static_cast<int16_t>(v)));
+    }
+}
+
+std::filesystem::path TempRoot() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::temp_directory_path() /
+           ("parklane-sdlaudio-" + std::to_string(::getpid()) + "-" + test->name());
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+class SdlAudioBackendTest : public ::testing::Test {
+  protected:
+    static constexpr int kChannels = 8;
+
+    void SetUp() override {
+        root_ = TempRoot();
+        WriteToneWav(root_ / "Sounds" / "Tone.wav", 0.5f);
+        WriteToneWav(root_ / "Sounds" / "Blip.wav", 0.02f);
+        std::ofstream(root_ / "Sounds" / "Broken.wav", std::ios::binary)
+            << "RIFF####WAVEthis is not a sound";
+        backend_ = SdlAudioBackend::Open({.dummyDriver = true, .channels = kChannels});
+        ASSERT_TRUE(backend_) << "the dummy driver always opens";
+        tone_ = backend_->LoadClip(root_, "Sounds/Tone");
+        ASSERT_TRUE(tone_);
+    }
+    void TearDown() override {
+        tone_.reset();
+        backend_.reset();
+        std::filesystem::remove_all(root_);
+    }
+
+    std::filesystem::path root_;
+    std::unique_ptr<SdlAudioBackend> backend_;
+    std::shared_ptr<AudioClip> tone_;
+};
+
+TEST_F(SdlAudioBackendTest, OpensOnTheDummyDriverWithTheAskedChannels) {
+    EXPECT_EQ(backend_->DriverName(), "dummy");
+    EXPECT_EQ(backend_->Channels(), kChannels);
+}
+
+TEST_F(SdlAudioBackendTest, LoadsAWavWithItsLength) {
+    EXPECT_EQ(tone_->name, "Tone");
+    EXPECT_EQ(tone_->file, root_ / "Sounds" / "Tone.wav");
+    EXPECT_NEAR(tone_->lengthSeconds, 0.5f, 0.01f) << "resampled to 44.1 kHz, same length";
+    EXPECT_TRUE(tone_->backendData);
+}
+
+TEST_F(SdlAudioBackendTest, AMissingClipIsNull) {
+    EXPECT_FALSE(backend_->LoadClip(root_, "Sounds/NoSuchSound"));
+    EXPECT_FALSE(backend_->LoadClip(root_, "../Sounds/Tone")) << "no way out of the root";
+}
+
+TEST_F(SdlAudioBackendTest, ABrokenWavIsNullWithALogLine) {
+    log::Capture capture;
+    EXPECT_FALSE(backend_->LoadClip(root_, "Sounds/Broken"));
+    EXPECT_TRUE(capture.Contains(log::Level::Error, "Broken.wav")) << "the log names the file";
+}
+
+TEST_F(SdlAudioBackendTest, AVoicePlaysUntilStopped) {
+    const int voice = backend_->Play(*tone_, 1, 1, false);
+    ASSERT_GT(voice, 0);
+    EXPECT_TRUE(backend_->IsPlaying(voice));
+    backend_->Stop(voice);
+    EXPECT_FALSE(backend_->IsPlaying(voice));
+    backend_->Stop(voice);  // twice is harmless
+    EXPECT_FALSE(backend_->IsPlaying(0));
+    EXPECT_FALSE(backend_->IsPlaying(voice + 100)) << "never handed out";
+}
+
+TEST_F(SdlAudioBackendTest, EachPlayIsItsOwnVoice) {
+    const int first = backend_->Play(*tone_, 1, 1, true);
+    const int second = backend_->Play(*tone_, 1, 1, false);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_NE(first, second);
+    backend_->Stop(first);
+    EXPECT_FALSE(backend_->IsPlaying(first));
+    EXPECT_TRUE(backend_->IsPlaying(second));
+}
+
+TEST_F(SdlAudioBackendTest, AStaleVoiceLeavesTheChannelsNextVoiceAlone) {
+    const int old = backend_->Play(*tone_, 1, 1, false);
+    backend_->Stop(old);
+    const int next = backend_->Play(*tone_, 0.5f, 1, false);  // takes the freed channel
+    ASSERT_GT(next, 0);
+    EXPECT_NE(next, old) << "ids are not reused";
+    EXPECT_FALSE(backend_->IsPlaying(old));
+    backend_->SetVolume(old, 1);
+    backend_->Stop(old);
+    EXPECT_TRUE(backend_->IsPlaying(next));
+    EXPECT_FLOAT_EQ(backend_->VoiceVolume(next), 64.0f / 128);
+}
+
+TEST_F(SdlAudioBackendTest, VolumeIsKeptPerVoiceAndClamped) {
+    const int quiet = backend_->Play(*tone_, 0.5f, 1, true);
+    const int loud = backend_->Play(*tone_, 1, 1, true);
+    EXPECT_FLOAT_EQ(backend_->VoiceVolume(quiet), 0.5f);
+    EXPECT_FLOAT_EQ(backend_->VoiceVolume(loud), 1.0f);
+
+    struct Case {
+        float set;
+        float held;
+    };
+    for (const Case& c : {Case{0.25f, 0.25f}, Case{0, 0}, Case{2, 1}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.set);
+        backend_->SetVolume(quiet, c.set);
+        EXPECT_FLOAT_EQ(backend_->VoiceVolume(quiet), c.held);
+    }
+    EXPECT_FLOAT_EQ(backend_->VoiceVolume(loud), 1.0f) << "other voices keep theirs";
+    EXPECT_TRUE(backend_->IsPlaying(quiet)) << "volume 0 is silent, not stopped";
+    backend_->Stop(quiet);
+    EXPECT_LT(backend_->VoiceVolume(quiet), 0) << "a stopped voice has no volume";
+}
+
+TEST_F(SdlAudioBackendTest, WhenEveryChannelIsBusyTheOldestOneShotMakesRoom) {
+    std::vector<int> voices;
+    for (int i = 0; i < kChannels; ++i) {
+        // Two loops first: they are the oldest, and loops are never cut.
+        voices.push_back(backend_->Play(*tone_, 1, 1, i < 2));
+        ASSERT_GT(voices.back(), 0);
+    }
+    const int newest = backend_->Play(*tone_, 1, 1, false);
+    ASSERT_GT(newest, 0);
+    EXPECT_TRUE(backend_->IsPlaying(newest));
+    EXPECT_TRUE(backend_->IsPlaying(voices[0]));
+    EXPECT_TRUE(backend_->IsPlaying(voices[1]));
+    EXPECT_FALSE(backend_->IsPlaying(voices[2])) << "the oldest one-shot gave way";
+    EXPECT_TRUE(backend_->IsPlaying(voices[3]));
+}
+
+TEST_F(SdlAudioBackendTest, WhenEveryChannelLoopsNothingMorePlays) {
+    std::vector<int> voices;
+    for (int i = 0; i < kChannels; ++i) {
+        voices.push_back(backend_->Play(*tone_, 1, 1, true));
+        ASSERT_GT(voices.back(), 0);
+    }
+    log::Capture capture;
+    EXPECT_EQ(backend_->Play(*tone_, 1, 1, false), 0);
+    EXPECT_TRUE(capture.Contains(log::Level::Warning, "looping"));
+    for (int voice : voices)
+        EXPECT_TRUE(backend_->IsPlaying(voice)) << "nothing was cut off";
+
+    backend_->Stop(voices[3]);
+    EXPECT_GT(backend_->Play(*tone_, 1, 1, false), 0) << "a freed channel is used again";
+}
+
+TEST_F(SdlAudioBackendTest, AShortOneShotEndsByItselfWhileALoopGoesOn) {
+    auto blip = backend_->LoadClip(root_, "Sounds/Blip");
+    ASSERT_TRUE(blip);
+    const int once = backend_->Play(*blip, 1, 1, false);
+    const int looped = backend_->Play(*blip, 1, 1, true);
+    ASSERT_GT(once, 0);
+    ASSERT_GT(looped, 0);
+    // The dummy driver mixes in real time: wait (bounded) for the 20 ms clip
+    // to run out. Only the outcome is checked, never how long it took.
+    for (int i = 0; i < 2000 && backend_->IsPlaying(once); ++i)
+        SDL_Delay(5);
+    EXPECT_FALSE(backend_->IsPlaying(once));
+    EXPECT_TRUE(backend_->IsPlaying(looped));
+}
+
+TEST_F(SdlAudioBackendTest, PlaysAtOtherPitches) {
+    for (float pitch : {2.0f, 0.5f, 2.0f, 1.01f, 0.0f}) {
+        SCOPED_TRACE(pitch);
+        const int voice = backend_->Play(*tone_, 1, pitch, false);
+        ASSERT_GT(voice, 0);
+        EXPECT_TRUE(backend_->IsPlaying(voice));
+        backend_->Stop(voice);
+    }
+}
+
+TEST_F(SdlAudioBackendTest, AClipLoadedElsewhereIsNotPlayed) {
+    NullAudioBackend other;
+    auto foreign = other.LoadClip(root_, "Sounds/Tone");
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(backend_->Play(*foreign, 1, 1, false), 0);
+}
+
+TEST_F(SdlAudioBackendTest, AClipMayOutliveTheBackend) {
+    const int voice = backend_->Play(*tone_, 1, 1, true);
+    EXPECT_GT(voice, 0);
+    backend_.reset();  // closes the device while the clip is held and playing
+    tone_.reset();     // freeing it afterwards must be safe (ASan watches)
+    SUCCEED();
+}
+
+TEST_F(SdlAudioBackendTest, ASecondOpenFailsSoftlyWhileTheFirstLives) {
+    log::Capture capture;
+    EXPECT_FALSE(SdlAudioBackend::Open({.dummyDriver = true}));
+    EXPECT_EQ(capture.Count(log::Level::Warning), 1u);
+    const int voice = backend_->Play(*tone_, 1, 1, false);
+    EXPECT_TRUE(backend_->IsPlaying(voice)) << "the first one still works";
+
+    tone_.reset();
+    backend_.reset();
+    EXPECT_TRUE(SdlAudioBackend::Open({.dummyDriver = true})) << "free again once closed";
+}
+
+TEST_F(SdlAudioBackendTest, SourcesOfTheRuntimePlayThroughIt) {
+    Runtime runtime;
+    runtime.SetAudioBackend(std::move(backend_));
+    auto clip = runtime.Audio().LoadClip(root_, "Sounds/Tone");
+    ASSERT_TRUE(clip);
+    Node* node = runtime.CreateNode("Player");
+    auto* source = node->AddComponent<AudioSource>();
+    source->clip = clip;
+    source->loop = true;
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    runtime.Step(1.0f / 60);
+    EXPECT_TRUE(source->IsPlaying()) << "a loop is still on after a frame";
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+    clip.reset();
+    tone_.reset();
+}
+
+// No fixture: these need the mixer closed when they start.
+TEST(SdlAudioBackendOpen, HeadlessUsesTheDummyDriverWhateverTheEnvironmentSays) {
+    ScopedEnv env("SDL_AUDIODRIVER", "no-such-driver");
+    auto backend = SdlAudioBackend::Open({.dummyDriver = true});
+    ASSERT_TRUE(backend);
+    EXPECT_EQ(backend->DriverName(), "dummy");
+}
+
+TEST(SdlAudioBackendOpen, AudioThatCannotStartGivesNullAndAWarning) {
+    ScopedEnv env("SDL_AUDIODRIVER", "no-such-driver");
+    log::Capture capture;
+    EXPECT_FALSE(SdlAudioBackend::Open({}));
+    EXPECT_TRUE(capture.Contains(log::Level::Warning, "without sound"));
+
+    Runtime runtime;
+    runtime.SetAudioBackend(SdlAudioBackend::Open({}));
+    EXPECT_TRUE(dynamic_cast<NullAudioBackend*>(&runtime.Audio())) << "the null backend stays";
+}
+
+}  // namespace

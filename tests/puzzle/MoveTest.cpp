@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "BoardFixture.h"
+#include "host/physics/Camera.h"
+#include "host/physics/PointerInput.h"
+#include "puzzle/board/GarageController.h"
+#include "puzzle/board/ParkingLot.h"
+#include "puzzle/board/Vehicle.h"
+#include "puzzle/control/SortController.h"
+#include "puzzle/services/GamePlayService.h"
+
+namespace puzzle_test {
+namespace {
+
+using Core::Services::GamePlay::LevelResult;
+using GamePlay::Components::Vehicle;
+using host::log::Level;
+constexpr ColorType R = ColorType::RED;
+constexpr ColorType B = ColorType::BLUE;
+constexpr ColorType _ = ColorType::NONE;
+
+class MoveTest : public BoardTest {
+  protected:
+    void SetUp() override {
+        LoadBoard(ThreeVehicleLine());
+        gamePlay_->MoveMade().Subscribe([this](auto*) { ++moves_; });
+        gamePlay_->BoardSettled().Subscribe([this](auto*) { ++settled_; });
+        gamePlay_->LevelResultChanged().Subscribe(
+            [this](auto*, LevelResult r) { results_.push_back(r); });
+        // Colours that sort nothing, so only the taps change the board.
+        SetColors(0, 0, 0, {R, R, B, _});
+        SetColors(0, 0, 1, {B, B, R, _});
+        SetColors(0, 0, 4, {R, B, _, _});
+        haptics_.ClearRecorded();
+        log_.Clear();
+    }
+    size_t Haptic(host::HapticKind kind) const {
+        const auto recorded = haptics_.Recorded();
+        return static_cast<size_t>(std::count(recorded.begin(), recorded.end(), kind));
+    }
+
+    int moves_ = 0;
+    int settled_ = 0;
+    std::vector<LevelResult> results_;
+};
+
+TEST_F(MoveTest, TapOnAVehicleSelectsItAndLightsTheReachableLots) {
+    Tap(0, 0, 0);
+    EXPECT_EQ(Board()->SelectedLot(), Lot(0, 0, 0));
+    EXPECT_TRUE(log_.Contains(Level::Info, "NEW lot selected, and it has vehicle"));
+    EXPECT_EQ(Haptic(host::HapticKind::MediumImpact), 1u);
+    EXPECT_EQ(Played("ButtonClickedSound"), 1u);
+    Vehicle* vehicle = VehicleAt(0, 0, 0);
+    EXPECT_FLOAT_EQ(vehicle->OutlineWidth(), 2.7f);
+    EXPECT_TRUE(vehicle->IsShowingSelected());
+    EXPECT_TRUE(Lot(0, 0, 2)->IsHighlighted());
+    EXPECT_TRUE(Lot(0, 0, 3)->IsHighlighted());  // round by the road
+    EXPECT_FALSE(Lot(0, 0, 1)->IsHighlighted());
+    EXPECT_FALSE(Lot(0, 0, 4)->IsHighlighted());
+}
+
+TEST_F(MoveTest, TapOnAnEmptyLotWithNothingSelectedDoesNothing) {
+    Tap(0, 0, 2);
+    EXPECT_EQ(Board()->SelectedLot(), nullptr);
+    EXPECT_TRUE(haptics_.Recorded().empty());
+    EXPECT_EQ(moves_, 0);
+}
+
+TEST_F(MoveTest, TapOnAReachableEmptyLotMovesTheVehicle) {
+    Vehicle* vehicle = VehicleAt(0, 0, 4);
+    Tap(0, 0, 4);
+    Tap(0, 0, 3);
+    EXPECT_TRUE(log_.Contains(Level::Info, "Selected lot is EMPTY, can move towards to the lot"));
+    EXPECT_EQ(moves_, 1);
+    EXPECT_EQ(Haptic(host::HapticKind::MediumImpact), 2u);
+    EXPECT_EQ(Board()->SelectedLot(), nullptr);
+    EXPECT_TRUE(Lot(0, 0, 4)->IsEmpty());
+    EXPECT_TRUE(Lot(0, 0, 3)->isReserved);
+    EXPECT_FALSE(Lot(0, 0, 3)->IsHighlighted());
+    EXPECT_FLOAT_EQ(vehicle->OutlineWidth(), 0.0f);
+    RunUntilIdle();
+    EXPECT_EQ(VehicleAt(0, 0, 3), vehicle);
+    EXPECT_FALSE(Lot(0, 0, 3)->isReserved);
+    EXPECT_NEAR(glm::distance(vehicle->GetNode().Position(), Lot(0, 0, 3)->GetNode().Position()), 0,
+                1e-3f);
+    EXPECT_GE(settled_, 1);
+    EXPECT_TRUE(results_.empty());
+}
+
+TEST_F(MoveTest, TapOnAnOccupiedLotIsDenied) {
+    struct Case {
+        const char* name;
+        int second;
+    };
+    for (const Case& c : {Case{"other vehicle", 1}, Case{"the selected lot", 0}}) {
+        haptics_.ClearRecorded();
+        Tap(0, 0, 0);
+        Tap(0, 0, c.second);
+        EXPECT_EQ(Haptic(host::HapticKind::HeavyImpact), 1u) << c.name;
+        EXPECT_TRUE(
+            log_.Contains(Level::Info, "Selected lot has another vehicle, cannot move there"));
+        EXPECT_EQ(Board()->SelectedLot(), nullptr) << c.name;
+        EXPECT_FLOAT_EQ(VehicleAt(0, 0, 0)->OutlineWidth(), 0.0f);
+        EXPECT_FALSE(VehicleAt(0, 0, 0)->IsShowingSelected());
+        EXPECT_FALSE(Lot(0, 0, 2)->IsHighlighted());
+        Run(0.5f);  // the shake plays out
+        EXPECT_NEAR(VehicleAt(0, 0, 0)->GetNode().LocalPosition().z, 0, 1e-5f);
+    }
+    EXPECT_EQ(moves_, 0);
+}
+
+TEST_F(MoveTest, TapOnALotWithAVehicleOnItsWayOnlyCancelsTheSelection) {
+    Tap(0, 0, 4);
+    Tap(0, 0, 3);  // the vehicle drives to lot 3, which is reserved meanwhile
+    Tap(0, 0, 0);  // select another one
+    ASSERT_EQ(Board()->SelectedLot(), Lot(0, 0, 0));
+    Tap(0, 0, 3);
+    EXPECT_EQ(Board()->SelectedLot(), nullptr);
+    EXPECT_FLOAT_EQ(VehicleAt(0, 0, 0)->OutlineWidth(), 0.0f);
+    EXPECT_FALSE(Lot(0, 0, 2)->IsHighlighted());
+    EXPECT_EQ(moves_, 1);
+    EXPECT_TRUE(haptics_.Recorded().size() == 3u);  // no feedback for the cancel
+    RunUntilIdle();
+    EXPECT_NE(VehicleAt(0, 0, 3), nullptr);
+}
+
+TEST_F(MoveTest, TapsAreIgnoredWhilePausedOrInputIsOff) {
+    gamePlay_->SetPaused(true);
+    Tap(0, 0, 0);
+    EXPECT_EQ(Board()->SelectedLot(), nullptr);
+    gamePlay_->SetPaused(false);
+    gamePlay_->SetInputEnabled(false);
+    Tap(0, 0, 0);
+    EXPECT_EQ(Board()->SelectedLot(), nullptr);
+    gamePlay_->SetInputEnabled(true);
+    Tap(0, 0, 0);
+    EXPECT_EQ(Board()->SelectedLot(), Lot(0, 0, 0));
+}
+
+TEST_F(MoveTest, APressOnTheScreenReachesTheLotUnderIt) {
+    host::PointerInput input(runtime_);
+    host::Camera* camera = host::Camera::Main(runtime_);
+    ASSERT_NE(camera, nullptr);
+    const host::Vec3 screen = camera->WorldToScreenPoint(Lot(0, 0, 4)->GetNode().Position());
+    EXPECT_TRUE(input.Press({screen.x, screen.y}));
+    input.Release({screen.x, screen.y});
+    EXPECT_EQ(Board()->SelectedLot(), Lot(0, 0, 4));
+}
+
+TEST_F(MoveTest, ArrivalPullsMatchingPassengersAndTheFullVehicleLeaves) {
+    // Lot 4 holds two RED, lot 1 two RED and two BLUE: driving to lot 2,
+    // next to lot 1, the vehicle pulls both RED and leaves full.
+    SetColors(0, 0, 4, {R, R, _, _});
+    SetColors(0, 0, 1, {R, R, B, B});
+    SetColors(0, 0, 0, {B, B, _, _});
+    int rewards = 0;
+    gamePlay_->VehicleCompleted().Subscribe([&](auto*, host::Vec3) { ++rewards; });
+    host::Weak<Vehicle> mover(VehicleAt(0, 0, 4));
+    Tap(0, 0, 4);
+    Tap(0, 0, 2);
+    RunUntilIdle();
+    Run(2.0f);
+    EXPECT_FALSE(mover);  // drove off full of RED
+    EXPECT_GE(Played("PassengerMoveSound"), 2u);
+    // Lot 1 then took the BLUE of lot 0 and left too; the cleared board is
+    // reported won exactly once, and the last (empty) vehicle drives off.
+    EXPECT_EQ(results_, std::vector<LevelResult>{LevelResult::Complete});
+    EXPECT_TRUE(Board()->ResultReported());
+    EXPECT_GE(rewards, 2);
+    Run(2.0f);
+    EXPECT_EQ(results_.size(), 1u);
+    EXPECT_EQ(preferences_.GetInt("LastLevel"), 2);
+}
+
+class StuckBoardTest : public BoardTest {};
+
+TEST_F(StuckBoardTest, FullBoardWithNothingToSortFailsOnce) {
+    // Lot 3 starts empty; the garage refills lot 0 once its vehicle drives
+    // off to lot 3, and then no lot is free and no colour matches a neighbour.
+    BoardLayout layout;
+    layout.groups = {Line(4)};
+    layout.groups[0].lines[0][3].empty = true;
+    layout.garages = {{0, 0, 0, 1}};
+    layout.colorVariety = 3;
+    layout.matchingPassengerCount = 3;
+    LoadBoard(layout);
+    std::vector<LevelResult> results;
+    gamePlay_->LevelResultChanged().Subscribe([&](auto*, LevelResult r) { results.push_back(r); });
+    SetColors(Garage(0)->Queue().at(0), {ColorType::PINK, ColorType::PINK, ColorType::WHITE, _});
+    SetColors(0, 0, 0, {R, R, ColorType::PURPLE, _});
+    SetColors(0, 0, 1, {B, B, ColorType::YELLOW, _});
+    SetColors(0, 0, 2, {ColorType::GREEN, ColorType::GREEN, ColorType::ORANGE, _});
+    Tap(0, 0, 0);
+    Tap(0, 0, 3);
+    RunUntilIdle();
+    EXPECT_EQ(results, std::vector<LevelResult>{LevelResult::Fail});
+    EXPECT_TRUE(Board()->ResultReported());
+    EXPECT_TRUE(gamePlay_->IsPaused());
+    EXPECT_FALSE(gamePlay_->IsLevelCompleted());
+}
+
+}  // namespace
+}  // namespace puzzle_test
