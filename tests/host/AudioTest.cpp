@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestWav.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Runtime.h"
@@ -11,28 +12,7 @@ using namespace host;
 
 namespace {
 
-// A minimal PCM WAV: 16-bit mono at 8 kHz holding `seconds` of silence.
-void WriteWav(const std::filesystem::path& file, float seconds) {
-    const uint32_t rate = 8000, bytes = static_cast<uint32_t>(rate * 2 * seconds);
-    auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<char*>(&v), 4); };
-    auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<char*>(&v), 2); };
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream o(file, std::ios::binary);
-    o.write("RIFF", 4);
-    u32(o, 36 + bytes);
-    o.write("WAVEfmt ", 8);
-    u32(o, 16);
-    u16(o, 1);
-    u16(o, 1);
-    u32(o, rate);
-    u32(o, rate * 2);
-    u16(o, 2);
-    u16(o, 16);
-    o.write("data", 4);
-    u32(o, bytes);
-    std::vector<char> silence(bytes, 0);
-    o.write(silence.data(), bytes);
-}
+using host_test::WriteWav;
 
 class AudioTest : public ::testing::Test {
   protected:

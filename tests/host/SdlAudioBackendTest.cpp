@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "TestWav.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
 #include "host/audio/SdlAudioBackend.h"
@@ -19,32 +20,9 @@ using namespace host;
 
 namespace {
 
-// A 16-bit mono WAV of a quiet 440 Hz tone; 22.05 kHz so loading has to
-// convert it to the device's format.
+// A quiet tone at 22.05 kHz, so loading has to convert it to the device's format.
 void WriteToneWav(const std::filesystem::path& file, float seconds) {
-    const uint32_t rate = 22050;
-    const auto frames = static_cast<uint32_t>(rate * seconds);
-    const uint32_t bytes = frames * 2;
-    auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<char*>(&v), 4); };
-    auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<char*>(&v), 2); };
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream o(file, std::ios::binary);
-    o.write("RIFF", 4);
-    u32(o, 36 + bytes);
-    o.write("WAVEfmt ", 8);
-    u32(o, 16);
-    u16(o, 1);
-    u16(o, 1);
-    u32(o, rate);
-    u32(o, rate * 2);
-    u16(o, 2);
-    u16(o, 16);
-    o.write("data", 4);
-    u32(o, bytes);
-    for (uint32_t i = 0; i < frames; ++i) {
-        const double v = 3000 * std::sin(2 * 3.14159265358979 * 440 * i / rate);
-        u16(o, static_cast<uint16_t>(static_cast<int16_t>(v)));
-    }
+    host_test::WriteWav(file, seconds, 22050, true);
 }
 
 std::filesystem::path TempRoot() {
