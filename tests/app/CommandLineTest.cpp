@@ -33,6 +33,10 @@ TEST(CommandLineTest, ReadsTheBotAndCheckerOptions) {
     EXPECT_EQ(check.options.seeds, 2);
     EXPECT_FALSE(check.options.autoplay.has_value());
     EXPECT_EQ(ParseCommandLine({"--check-levels"}).options.seeds, 5);
+
+    const auto shot = ParseCommandLine({"--headless", "--frames", "120", "--screenshot", "s.png"});
+    ASSERT_EQ(shot.error, "");
+    EXPECT_EQ(shot.options.screenshotPath, "s.png");
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
@@ -56,6 +60,8 @@ TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
         {{"--seeds", "3"}, "--seeds needs --check-levels"},
         {{"--check-levels", "--seeds", "none"}, "--seeds needs a whole number >= 1, not 'none'"},
         {{"--check-levels=1"}, "unknown option '--check-levels=1'"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--screenshot="}, "--screenshot needs a file name"},
         {{"--check-levels", "--autoplay", "1"}, "cannot be used together"},
     };
     for (const auto& c : cases) {

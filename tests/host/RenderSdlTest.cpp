@@ -93,6 +93,51 @@ TEST(RenderSdlTest, AnImageIsDrawnOverTheBoard) {
     EXPECT_TRUE(ColourNear(image->At(270, 520), kLot));
 }
 
+TEST(RenderSdlTest, PanelsAndTextsAreDrawnOffscreen) {
+    Runtime runtime;
+    BuildLotBoard(runtime);
+    UiSystem ui(runtime);
+    Node* canvas = runtime.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    Node* panel = runtime.CreateNode("Panel", canvas);
+    auto* rect = panel->AddComponent<RectTransform>();
+    rect->sizeDelta = {300, 120};
+    rect->SetAnchoredPosition({0, -300});
+    auto* image = panel->AddComponent<Image>();
+    image->sprite = "roundrect24";
+    image->type = ImageType::Sliced;
+    image->color = {0, 0, 1, 1};
+    Node* label = runtime.CreateNode("Label", panel);
+    auto* labelRect = label->AddComponent<RectTransform>();
+    labelRect->anchorMin = {0, 0};
+    labelRect->anchorMax = {1, 1};
+    labelRect->sizeDelta = {0, 0};
+    auto* text = label->AddComponent<Text>();
+    text->text = "LV. 12";
+    text->fontSize = 60;
+    text->fontStyle = FontStyle::Bold;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = {1, 1, 1, 1};
+    auto renderer = SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_NE(renderer, nullptr);
+    SceneDrawer scene;
+    scene.Draw(runtime, *renderer, &ui);
+    const auto pixels = renderer->ReadPixels();
+    // The panel spans y 720..840 in the picture; its corner is rounded off.
+    EXPECT_TRUE(ColourNear(pixels->At(130, 730), {0, 0, 1, 1}));
+    EXPECT_FALSE(ColourNear(pixels->At(121, 721), {0, 0, 1, 1}, 40));
+    size_t white = 0, blue = 0;
+    for (int y = 725; y < 835; ++y) {
+        for (int x = 125; x < 415; ++x) {
+            const Rgba8 p = pixels->At(x, y);
+            white += p.r > 200 && p.g > 200 && p.b > 200;
+            blue += p.r < 30 && p.g < 30 && p.b > 220;
+        }
+    }
+    EXPECT_GT(white, 300u);   // the glyphs
+    EXPECT_GT(blue, 15000u);  // the panel around them
+}
+
 TEST(RenderSdlTest, HeadlessDisplayWritesAScreenshot) {
     Runtime runtime;
     BuildLotBoard(runtime);
