@@ -2,9 +2,7 @@
 
 #include "host/core/Runtime.h"
 #include "host/device/Preferences.h"
-#include "host/render/HostComponents.h"
 #include "host/scene/Template.h"
-#include "puzzle/RegisterComponents.h"
 #include "puzzle/services/GamePlayService.h"
 #include "puzzle/services/Launcher.h"
 #include "puzzle/services/ServiceLocator.h"
@@ -20,8 +18,7 @@ GameSession::GameSession(SessionSettings settings)
                                         : std::make_unique<host::MemoryPreferences>()),
       runtime_(std::make_unique<host::Runtime>()) {
     runtime_->Templates().SetRoot(settings.resourcesRoot);
-    host::RegisterHostComponents(runtime_->Templates().Registry());
-    ::GamePlay::RegisterComponents(runtime_->Templates().Registry());
+    // The launcher registers the host and game components before the first scene.
     if (settings.startLevel)
         preferences_->SetInt(GamePlayService::kLastLevelKey, *settings.startLevel);
 
