@@ -262,16 +262,34 @@ Seat* FillController::AllowedSeat(const Data::GridData& grid, const Holder& hold
     return candidate;
 }
 
+std::vector<ColorType> FillController::ColorsWithSeat(const Data::GridData& grid,
+                                                      const Holder& holder,
+                                                      const ColorCounts& table,
+                                                      bool neighbourRule) const {
+    std::vector<ColorType> colors;
+    for (const auto& [color, count] : table) {
+        (void)count;
+        if (AllowedSeat(grid, holder, color, neighbourRule))
+            colors.push_back(color);
+    }
+    return colors;
+}
+
+Seat* FillController::FirstAllowedSeat(const Data::GridData& grid,
+                                       const std::vector<Holder>& holders, ColorType color,
+                                       bool neighbourRule) const {
+    for (const Holder& holder : holders) {
+        if (Seat* seat = AllowedSeat(grid, holder, color, neighbourRule))
+            return seat;
+    }
+    return nullptr;
+}
+
 bool FillController::Label(const Data::GridData& grid, std::vector<Holder>& holders,
                            ColorCounts table) {
     // One passenger for every holder first.
     for (const Holder& holder : holders) {
-        std::vector<ColorType> options;
-        for (const auto& [color, count] : table) {
-            (void)count;
-            if (AllowedSeat(grid, holder, color, true))
-                options.push_back(color);
-        }
+        const std::vector<ColorType> options = ColorsWithSeat(grid, holder, table, true);
         if (options.empty())
             return false;
         const ColorType color =
@@ -283,11 +301,7 @@ bool FillController::Label(const Data::GridData& grid, std::vector<Holder>& hold
         const ColorType color =
             table[static_cast<size_t>(random_.Range(0, static_cast<int>(table.Size())))].first;
         ListUtils::Shuffle(holders);
-        Seat* seat = nullptr;
-        for (const Holder& holder : holders) {
-            if ((seat = AllowedSeat(grid, holder, color, true)))
-                break;
-        }
+        Seat* seat = FirstAllowedSeat(grid, holders, color, true);
         if (!seat)
             return false;
         seat->colorLabel = color;
@@ -299,12 +313,7 @@ bool FillController::Label(const Data::GridData& grid, std::vector<Holder>& hold
 void FillController::LabelBestEffort(const Data::GridData& grid, std::vector<Holder>& holders,
                                      ColorCounts table, std::string_view levelName) {
     for (const Holder& holder : holders) {
-        std::vector<ColorType> options;
-        for (const auto& [color, count] : table) {
-            (void)count;
-            if (AllowedSeat(grid, holder, color, false))
-                options.push_back(color);
-        }
+        const std::vector<ColorType> options = ColorsWithSeat(grid, holder, table, false);
         if (options.empty())
             continue;
         const ColorType color =
@@ -317,11 +326,7 @@ void FillController::LabelBestEffort(const Data::GridData& grid, std::vector<Hol
         const ColorType color =
             table[static_cast<size_t>(random_.Range(0, static_cast<int>(table.Size())))].first;
         ListUtils::Shuffle(holders);
-        Seat* seat = nullptr;
-        for (const Holder& holder : holders) {
-            if ((seat = AllowedSeat(grid, holder, color, false)))
-                break;
-        }
+        Seat* seat = FirstAllowedSeat(grid, holders, color, false);
         if (!seat) {
             host::log::Warning("Filling {}: {} passenger(s) of {} have no seat and are left out",
                                levelName.empty() ? std::string_view("the level") : levelName,

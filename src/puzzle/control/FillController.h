@@ -63,6 +63,13 @@ class FillController : public host::Component {
                          Extension::ColorCounts table, std::string_view levelName);
     Seat* AllowedSeat(const Data::GridData& grid, const Holder& holder, Data::ColorType color,
                       bool neighbourRule) const;
+    // The table's colours (in table order) this holder has an allowed seat for.
+    std::vector<Data::ColorType> ColorsWithSeat(const Data::GridData& grid, const Holder& holder,
+                                                const Extension::ColorCounts& table,
+                                                bool neighbourRule) const;
+    // The allowed seat of the first holder, in list order, that has one.
+    Seat* FirstAllowedSeat(const Data::GridData& grid, const std::vector<Holder>& holders,
+                           Data::ColorType color, bool neighbourRule) const;
     Vehicle* MakeVehicle(host::Node* parent);
 
     RandomSource random_;
