@@ -25,6 +25,13 @@ std::string FormatError(std::string_view text, std::string_view type) {
 
 }  // namespace
 
+// What a value of the wrong type says when it cannot become `what`.
+std::string CastError(const std::any& value, const char* what) {
+    return value.has_value()
+               ? std::string("Invalid cast from '") + value.type().name() + "' to " + what + "."
+               : "Null object cannot be converted to a value type.";
+}
+
 bool ToInteger(const std::any& value, int64_t& out, std::string& error) {
     if (const auto* i = std::any_cast<int64_t>(&value)) {
         out = *i;
@@ -56,9 +63,7 @@ bool ToInteger(const std::any& value, int64_t& out, std::string& error) {
         }
         return true;
     }
-    error = value.has_value()
-                ? std::string("Invalid cast from '") + value.type().name() + "' to an integer."
-                : "Null object cannot be converted to a value type.";
+    error = CastError(value, "an integer");
     return false;
 }
 
@@ -86,9 +91,7 @@ bool ToReal(const std::any& value, double& out, std::string& error) {
         }
         return true;
     }
-    error = value.has_value()
-                ? std::string("Invalid cast from '") + value.type().name() + "' to a number."
-                : "Null object cannot be converted to a value type.";
+    error = CastError(value, "a number");
     return false;
 }
 

@@ -56,9 +56,9 @@ inline Fixed ToFixed(float start, float step) {
 }
 
 // Scanline fill: rows of pixel centres between the top and bottom vertex,
-// each spanning from the left edge to the right edge (half-open both ways).
-void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Vertex& c) {
-    const Vertex* v[3] = {&a, &b, &c};
+
+// Orders the corners top to bottom and returns twice the signed area.
+inline float SortForScan(const Vertex* (&v)[3]) {
     if (v[1]->y < v[0]->y)
         std::swap(v[0], v[1]);
     if (v[2]->y < v[1]->y)
@@ -67,8 +67,16 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
         std::swap(v[0], v[1]);
     const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
     const float area = (mid.x - top.x) * (bottom.y - top.y) - (mid.y - top.y) * (bottom.x - top.x);
+    return area;
+}
+
+// each spanning from the left edge to the right edge (half-open both ways).
+void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Vertex& c) {
+    const Vertex* v[3] = {&a, &b, &c};
+    const float area = SortForScan(v);
     if (!(std::fabs(area) > 1e-6f))
         return;
+    const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
     const int yStart = std::max(0, Ceil(top.y - 0.5f));
     const int yEnd = std::min(t.height, Ceil(bottom.y - 0.5f));
     if (yStart >= yEnd)
@@ -194,16 +202,10 @@ inline uint32_t Tint(uint32_t texel, Rgba8 tint) {
 void FillTexturedOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Vertex& c,
                      const TextureView& tex) {
     const Vertex* v[3] = {&a, &b, &c};
-    if (v[1]->y < v[0]->y)
-        std::swap(v[0], v[1]);
-    if (v[2]->y < v[1]->y)
-        std::swap(v[1], v[2]);
-    if (v[1]->y < v[0]->y)
-        std::swap(v[0], v[1]);
-    const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
-    const float area = (mid.x - top.x) * (bottom.y - top.y) - (mid.y - top.y) * (bottom.x - top.x);
+    const float area = SortForScan(v);
     if (!(std::fabs(area) > 1e-6f))
         return;
+    const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
     const int yStart = std::max(0, Ceil(top.y - 0.5f));
     const int yEnd = std::min(t.height, Ceil(bottom.y - 0.5f));
     if (yStart >= yEnd || a.color.a == 0)
