@@ -20,23 +20,18 @@ std::string_view ToString(LevelOutcome outcome) {
 }
 
 LevelFlow::LevelFlow(IGamePlayService& service) : service_(service) {
-    loadedId_ = service_.LevelLoaded().Subscribe([this](IGamePlayService*) { OnLevelLoaded(); });
-    moveId_ = service_.MoveMade().Subscribe([this](IGamePlayService*) { OnMoveMade(); });
-    settledId_ = service_.BoardSettled().Subscribe([this](IGamePlayService*) { OnBoardSettled(); });
-    resultId_ =
+    subs_.push_back(
+        service_.LevelLoaded().Subscribe([this](IGamePlayService*) { OnLevelLoaded(); }));
+    subs_.push_back(service_.MoveMade().Subscribe([this](IGamePlayService*) { OnMoveMade(); }));
+    subs_.push_back(
+        service_.BoardSettled().Subscribe([this](IGamePlayService*) { OnBoardSettled(); }));
+    subs_.push_back(
         service_.LevelResultChanged().Subscribe([this](IGamePlayService*, LevelResult result) {
             if (result == LevelResult::Complete)
                 Decide(LevelOutcome::Complete);
             else if (result == LevelResult::Fail)
                 Decide(LevelOutcome::Fail);
-        });
-}
-
-LevelFlow::~LevelFlow() {
-    service_.LevelLoaded().Unsubscribe(loadedId_);
-    service_.MoveMade().Unsubscribe(moveId_);
-    service_.BoardSettled().Unsubscribe(settledId_);
-    service_.LevelResultChanged().Unsubscribe(resultId_);
+        }));
 }
 
 void LevelFlow::Begin() {

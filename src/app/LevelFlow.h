@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "host/core/Subscription.h"
 
 namespace Core::Services::GamePlay {
 class IGamePlayService;
@@ -21,7 +24,7 @@ std::string_view ToString(LevelOutcome outcome);
 class LevelFlow {
   public:
     explicit LevelFlow(Core::Services::GamePlay::IGamePlayService& service);
-    ~LevelFlow();
+
     LevelFlow(const LevelFlow&) = delete;
     LevelFlow& operator=(const LevelFlow&) = delete;
 
@@ -54,7 +57,7 @@ class LevelFlow {
     void Decide(LevelOutcome outcome);
 
     Core::Services::GamePlay::IGamePlayService& service_;
-    int loadedId_ = 0, moveId_ = 0, settledId_ = 0, resultId_ = 0;
+    std::vector<host::Subscription> subs_;
     int moveCount_ = 0;
     int movesLeft_ = 0;
     int movesUsed_ = 0;

@@ -98,10 +98,32 @@ TEST_F(EventBus, FailingHandlerIsLoggedAndRemovedOthersStillRun) {
     Nectra::Publish("E");
     EXPECT_EQ(bad, 1);
     EXPECT_EQ(good, 1);
-    EXPECT_TRUE(log.Contains(host::log::Level::Error, "handler broke"));
+    EXPECT_TRUE(log.Contains(host::log::Level::Error,
+                             "Handler of 'E' on 'Default' threw: handler broke; removed"));
     Nectra::Publish("E");
     EXPECT_EQ(bad, 1);
     EXPECT_EQ(good, 2);
+}
+
+TEST_F(EventBus, ListenKeepsTheHandlerWhileTheHandleLives) {
+    int sync = 0, async = 0;
+    {
+        const auto a = Nectra::Listen("E", SyncHandler([&](const EventData&) { ++sync; }));
+        const auto b = Nectra::ListenAsync("E", AsyncHandler([&](EventData) -> host::Task<void> {
+                                               ++async;
+                                               co_return;
+                                           }));
+        Nectra::Publish("E");
+        Nectra::PublishAsync("E").Forget();
+        EXPECT_EQ(sync, 1);
+        EXPECT_EQ(async, 1);
+    }
+    Nectra::Publish("E");
+    Nectra::PublishAsync("E").Forget();
+    EXPECT_EQ(sync, 1);
+    EXPECT_EQ(async, 1);
+    EXPECT_EQ(Tessora::EventHub::Instance()->GetDispatcher().HandlerCount("E"), 0u);
+    EXPECT_EQ(Tessora::EventHub::Instance()->GetDispatcher().AsyncHandlerCount("E"), 0u);
 }
 
 TEST_F(EventBus, SnapshotIgnoresChangesDuringPublication) {

@@ -159,8 +159,10 @@ TEST(NodeTest, SceneLoadsReplaceNonPersistentRootsAndNotify) {
         journal.push_back("hook");
     });
     runtime.Scenes().SetBuilder(BuildScene);
-    runtime.Scenes().AddUnloadedListener([&](const std::string& n) { journal.push_back("-" + n); });
-    runtime.Scenes().AddLoadedListener([&](const std::string& n) { journal.push_back("+" + n); });
+    const auto unloaded = runtime.Scenes().AddUnloadedListener(
+        [&](const std::string& n) { journal.push_back("-" + n); });
+    const auto loaded = runtime.Scenes().AddLoadedListener(
+        [&](const std::string& n) { journal.push_back("+" + n); });
 
     Node* keep = runtime.CreateNode("Services");
     keep->SetPersistent(true);

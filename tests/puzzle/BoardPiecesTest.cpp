@@ -29,10 +29,9 @@ class BoardPiecesTest : public BoardTest {
     // Who raised the lot's tap event, and with what.
     std::vector<std::pair<ParkingLot*, Vehicle*>> TapsOn(ParkingLot* lot) {
         std::vector<std::pair<ParkingLot*, Vehicle*>> taps;
-        const int id = lot->OnParkingLotClicked.Subscribe(
+        const auto sub = lot->OnParkingLotClicked.Subscribe(
             [&](ParkingLot* s, Vehicle* v) { taps.emplace_back(s, v); });
         lot->Click();
-        lot->OnParkingLotClicked.Unsubscribe(id);
         return taps;
     }
 };

@@ -45,7 +45,7 @@ TEST_F(GarageTest, EmptiedLotGetsTheFrontVehicleAndTheNextOneShows) {
     Vehicle* front = garage->Queue()[0];
     Vehicle* next = garage->Queue()[1];
     int released = 0;
-    garage->OnVehicleReleased.Subscribe([&](GarageController*, ParkingLot* at) {
+    const auto sub = garage->OnVehicleReleased.Subscribe([&](GarageController*, ParkingLot* at) {
         EXPECT_EQ(at, lot);
         ++released;
     });
@@ -69,7 +69,8 @@ TEST_F(GarageTest, EmptiedLotGetsTheFrontVehicleAndTheNextOneShows) {
 
 TEST_F(GarageTest, LevelIsNotWonWhileAGarageHoldsVehicles) {
     std::vector<LevelResult> results;
-    gamePlay_->LevelResultChanged().Subscribe([&](auto*, LevelResult r) { results.push_back(r); });
+    const auto sub = gamePlay_->LevelResultChanged().Subscribe(
+        [&](auto*, LevelResult r) { results.push_back(r); });
     for (int p : {0, 1, 4})
         SetColors(0, 0, p, {});
     Tap(0, 0, 0);

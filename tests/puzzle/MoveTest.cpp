@@ -23,10 +23,10 @@ class MoveTest : public BoardTest {
   protected:
     void SetUp() override {
         LoadBoard(ThreeVehicleLine());
-        gamePlay_->MoveMade().Subscribe([this](auto*) { ++moves_; });
-        gamePlay_->BoardSettled().Subscribe([this](auto*) { ++settled_; });
-        gamePlay_->LevelResultChanged().Subscribe(
-            [this](auto*, LevelResult r) { results_.push_back(r); });
+        subs_.push_back(gamePlay_->MoveMade().Subscribe([this](auto*) { ++moves_; }));
+        subs_.push_back(gamePlay_->BoardSettled().Subscribe([this](auto*) { ++settled_; }));
+        subs_.push_back(gamePlay_->LevelResultChanged().Subscribe(
+            [this](auto*, LevelResult r) { results_.push_back(r); }));
         // Colours that sort nothing, so only the taps change the board.
         SetColors(0, 0, 0, {R, R, B, _});
         SetColors(0, 0, 1, {B, B, R, _});
@@ -42,6 +42,7 @@ class MoveTest : public BoardTest {
     int moves_ = 0;
     int settled_ = 0;
     std::vector<LevelResult> results_;
+    std::vector<host::Subscription> subs_;
 };
 
 TEST_F(MoveTest, TapOnAVehicleSelectsItAndLightsTheReachableLots) {
@@ -154,7 +155,7 @@ TEST_F(MoveTest, ArrivalPullsMatchingPassengersAndTheFullVehicleLeaves) {
     SetColors(0, 0, 1, {R, R, B, B});
     SetColors(0, 0, 0, {B, B, _, _});
     int rewards = 0;
-    gamePlay_->VehicleCompleted().Subscribe([&](auto*, host::Vec3) { ++rewards; });
+    const auto sub = gamePlay_->VehicleCompleted().Subscribe([&](auto*, host::Vec3) { ++rewards; });
     host::Weak<Vehicle> mover(VehicleAt(0, 0, 4));
     Tap(0, 0, 4);
     Tap(0, 0, 2);
@@ -185,7 +186,8 @@ TEST_F(StuckBoardTest, FullBoardWithNothingToSortFailsOnce) {
     layout.matchingPassengerCount = 3;
     LoadBoard(layout);
     std::vector<LevelResult> results;
-    gamePlay_->LevelResultChanged().Subscribe([&](auto*, LevelResult r) { results.push_back(r); });
+    const auto sub = gamePlay_->LevelResultChanged().Subscribe(
+        [&](auto*, LevelResult r) { results.push_back(r); });
     SetColors(Garage(0)->Queue().at(0), {ColorType::PINK, ColorType::PINK, ColorType::WHITE, _});
     SetColors(0, 0, 0, {R, R, ColorType::PURPLE, _});
     SetColors(0, 0, 1, {B, B, ColorType::YELLOW, _});

@@ -153,10 +153,11 @@ TEST_F(GamePlayServiceTest, NextAndPreviousStopAtTheEnds) {
 TEST_F(GamePlayServiceTest, CompleteSavesTheNextLevelEveryTimeItIsReported) {
     auto service = Make(6);
     std::vector<LevelResult> results;
-    service->LevelResultChanged().Subscribe([&](IGamePlayService* sender, LevelResult r) {
-        EXPECT_EQ(sender, service.get());
-        results.push_back(r);
-    });
+    const auto sub =
+        service->LevelResultChanged().Subscribe([&](IGamePlayService* sender, LevelResult r) {
+            EXPECT_EQ(sender, service.get());
+            results.push_back(r);
+        });
     service->ReportResult(LevelResult::Complete);
     EXPECT_TRUE(service->IsPaused());
     EXPECT_FALSE(service->IsInputEnabled());
@@ -176,8 +177,8 @@ TEST_F(GamePlayServiceTest, FailAndRestart) {
     auto service = Make(4);
     int loaded = 0;
     std::vector<LevelResult> results;
-    service->LevelLoaded().Subscribe([&](IGamePlayService*) { ++loaded; });
-    service->LevelResultChanged().Subscribe(
+    const auto loadedSub = service->LevelLoaded().Subscribe([&](IGamePlayService*) { ++loaded; });
+    const auto resultSub = service->LevelResultChanged().Subscribe(
         [&](IGamePlayService*, LevelResult r) { results.push_back(r); });
     service->ReportResult(LevelResult::Fail);
     EXPECT_TRUE(service->IsPaused());
@@ -194,13 +195,17 @@ TEST_F(GamePlayServiceTest, BoardEventsReachTheirSubscribersUntilTheyLeave) {
     auto service = Make(4);
     int moves = 0, settled = 0;
     host::Vec3 where{};
-    const int moveId = service->MoveMade().Subscribe([&](IGamePlayService*) { ++moves; });
-    service->BoardSettled().Subscribe([&](IGamePlayService*) { ++settled; });
-    service->VehicleCompleted().Subscribe([&](IGamePlayService*, host::Vec3 p) { where = p; });
+    auto moveSub = service->MoveMade().Subscribe([&](IGamePlayService*) { ++moves; });
+    const auto settledSub =
+        service->BoardSettled().Subscribe([&](IGamePlayService*) { ++settled; });
+    const auto completedSub =
+        service->VehicleCompleted().Subscribe([&](IGamePlayService*, host::Vec3 p) { where = p; });
     service->RaiseMoveMade();
     service->RaiseBoardSettled();
     service->RaiseVehicleCompleted({1, 2, 3});
-    EXPECT_TRUE(service->MoveMade().Unsubscribe(moveId));
+    EXPECT_TRUE(moveSub.Active());
+    moveSub.Reset();
+    EXPECT_FALSE(moveSub.Active());
     service->RaiseMoveMade();
     EXPECT_EQ(moves, 1);
     EXPECT_EQ(settled, 1);

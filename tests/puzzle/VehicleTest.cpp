@@ -160,7 +160,7 @@ TEST_F(VehicleTest, DeniedShakeEndsBackInPlace) {
 
 TEST_F(VehicleTest, CompleteVehicleOnTheRoadLineExitsStraight) {
     int rewards = 0;
-    gamePlay_->VehicleCompleted().Subscribe([&](auto*, host::Vec3) { ++rewards; });
+    const auto sub = gamePlay_->VehicleCompleted().Subscribe([&](auto*, host::Vec3) { ++rewards; });
     SetColors(0, 0, 0, {A, A, A, A});
     Vehicle* vehicle = VehicleAt(0, 0, 0);
     host::Weak<Vehicle> weak(vehicle);
@@ -207,7 +207,7 @@ class BoxedInVehicleTest : public BoardTest {
 
 TEST_F(BoxedInVehicleTest, StaysWithItsRoofAndLeavesOnceAWayOpens) {
     int rewards = 0;
-    gamePlay_->VehicleCompleted().Subscribe([&](auto*, host::Vec3) { ++rewards; });
+    const auto sub = gamePlay_->VehicleCompleted().Subscribe([&](auto*, host::Vec3) { ++rewards; });
     SetColors(0, 1, 1, {A, A, A, A});
     Vehicle* vehicle = VehicleAt(0, 1, 1);
     host::Weak<Vehicle> weak(vehicle);

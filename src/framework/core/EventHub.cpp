@@ -50,19 +50,32 @@ EventChannel& EventDispatcher::FindOrCreate(ChannelMap& map, std::string_view ke
     return it->second;
 }
 
-void EventDispatcher::Subscribe(std::string_view eventKey, SyncHandler handler, const void* owner) {
+uint64_t EventDispatcher::Subscribe(std::string_view eventKey, SyncHandler handler,
+                                    const void* owner) {
+    const uint64_t id = NextEntryId();
     FindOrCreate(syncChannels_, eventKey)
         .Mutable()
-        .push_back(
-            {NextEntryId(), std::string(eventKey), OwnerHash(owner), std::move(handler), {}});
+        .push_back({id, std::string(eventKey), OwnerHash(owner), std::move(handler), {}});
+    return id;
 }
 
-void EventDispatcher::SubscribeAsync(std::string_view eventKey, AsyncHandler handler,
-                                     const void* owner) {
+uint64_t EventDispatcher::SubscribeAsync(std::string_view eventKey, AsyncHandler handler,
+                                         const void* owner) {
+    const uint64_t id = NextEntryId();
     FindOrCreate(asyncChannels_, eventKey)
         .Mutable()
-        .push_back(
-            {NextEntryId(), std::string(eventKey), OwnerHash(owner), {}, std::move(handler)});
+        .push_back({id, std::string(eventKey), OwnerHash(owner), {}, std::move(handler)});
+    return id;
+}
+
+void EventDispatcher::Remove(std::string_view eventKey, uint64_t id) {
+    RemoveEntry(syncChannels_, eventKey, id);
+    RemoveEntry(asyncChannels_, eventKey, id);
+}
+
+void EventDispatcher::ReportFailure(std::string_view eventKey, std::exception_ptr error) const {
+    host::log::Error("Handler of '{}' on '{}' threw: {}; removed", eventKey, *name_,
+                     Describe(error));
 }
 
 void EventDispatcher::Unsubscribe(std::string_view eventKey, const SyncHandler& handler) {
@@ -97,8 +110,11 @@ void EventDispatcher::RemoveEntry(ChannelMap& map, std::string_view key, uint64_
     auto it = map.find(key);
     if (it == map.end())
         return;
-    auto& list = it->second.Mutable();
-    std::erase_if(list, [id](const HandlerEntry& e) { return e.id == id; });
+    const auto& snapshot = it->second.Snapshot();
+    if (!snapshot || std::none_of(snapshot->begin(), snapshot->end(),
+                                  [id](const HandlerEntry& e) { return e.id == id; }))
+        return;
+    std::erase_if(it->second.Mutable(), [id](const HandlerEntry& e) { return e.id == id; });
 }
 
 void EventDispatcher::Publish(std::string_view eventKey, const ArgList& args) {
@@ -118,7 +134,7 @@ void EventDispatcher::Publish(std::string_view eventKey, const ArgList& args) {
         try {
             entry.syncHandler(data);
         } catch (...) {
-            host::log::Error("{}", Describe(std::current_exception()));
+            ReportFailure(eventKey, std::current_exception());
             RemoveEntry(syncChannels_, eventKey, entry.id);
         }
     }
@@ -140,7 +156,7 @@ host::Task<void> EventDispatcher::PublishAsync(std::string_view eventKey, const 
         try {
             tasks.push_back(entry.asyncHandler(EventData(args, name_, key)));
         } catch (...) {
-            host::log::Error("{}", Describe(std::current_exception()));
+            ReportFailure(eventKey, std::current_exception());
             RemoveEntry(asyncChannels_, eventKey, entry.id);
         }
     }
@@ -213,6 +229,22 @@ bool EventHub::HasDispatcher(std::string_view name) const {
 void EventHub::Subscribe(std::string_view eventKey, SyncHandler handler, const void* owner,
                          std::string_view dispatcherName) {
     GetDispatcher(dispatcherName).Subscribe(eventKey, std::move(handler), owner);
+}
+
+host::Subscription EventHub::Listen(std::string_view eventKey, SyncHandler handler,
+                                    std::string_view dispatcherName) {
+    EventDispatcher& dispatcher = GetDispatcher(dispatcherName);
+    const uint64_t id = dispatcher.Subscribe(eventKey, std::move(handler), nullptr);
+    return host::Subscription(dispatcher.Lifetime(), [&dispatcher, key = std::string(eventKey),
+                                                      id] { dispatcher.Remove(key, id); });
+}
+
+host::Subscription EventHub::ListenAsync(std::string_view eventKey, AsyncHandler handler,
+                                         std::string_view dispatcherName) {
+    EventDispatcher& dispatcher = GetDispatcher(dispatcherName);
+    const uint64_t id = dispatcher.SubscribeAsync(eventKey, std::move(handler), nullptr);
+    return host::Subscription(dispatcher.Lifetime(), [&dispatcher, key = std::string(eventKey),
+                                                      id] { dispatcher.Remove(key, id); });
 }
 
 void EventHub::Subscribe(std::span<const std::string_view> eventKeys, const SyncHandler& handler,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <span>
@@ -12,6 +13,7 @@
 #include "framework/core/Handler.h"
 #include "framework/core/Manager.h"
 #include "host/core/Phase.h"
+#include "host/core/Subscription.h"
 #include "host/core/Task.h"
 
 namespace Tessora {
@@ -59,8 +61,12 @@ class EventDispatcher {
 
     const std::string& Name() const { return *name_; }
 
-    void Subscribe(std::string_view eventKey, SyncHandler handler, const void* owner);
-    void SubscribeAsync(std::string_view eventKey, AsyncHandler handler, const void* owner);
+    // Both return the new entry's id (for Remove).
+    uint64_t Subscribe(std::string_view eventKey, SyncHandler handler, const void* owner);
+    uint64_t SubscribeAsync(std::string_view eventKey, AsyncHandler handler, const void* owner);
+    // The entry with that id, synchronous or asynchronous; nothing when gone.
+    void Remove(std::string_view eventKey, uint64_t id);
+    const host::Lifetime& Lifetime() const { return lifetime_; }
     void Unsubscribe(std::string_view eventKey, const SyncHandler& handler);
     void UnsubscribeAsync(std::string_view eventKey, const AsyncHandler& handler);
 
@@ -80,9 +86,12 @@ class EventDispatcher {
     static void RemoveEntry(ChannelMap& map, std::string_view key, uint64_t id);
     static void RemoveOwned(ChannelMap& map, uintptr_t ownerHash);
 
+    void ReportFailure(std::string_view eventKey, std::exception_ptr error) const;
+
     std::shared_ptr<const std::string> name_;
     ChannelMap syncChannels_;
     ChannelMap asyncChannels_;
+    host::Lifetime lifetime_ = host::MakeLifetime();
 };
 
 // The event bus: named dispatchers created on first use, never removed.
@@ -107,6 +116,13 @@ class EventHub : public ManagerBase<EventHub> {
                         const void* owner = nullptr, std::string_view dispatcherName = {});
     void UnsubscribeAsync(std::string_view eventKey, const AsyncHandler& handler,
                           std::string_view dispatcherName = {});
+
+    // Subscribe for as long as the returned handle is kept: a component keeps
+    // its handles as members and needs no RemoveHandlers in OnDestroy.
+    host::Subscription Listen(std::string_view eventKey, SyncHandler handler,
+                              std::string_view dispatcherName = {});
+    host::Subscription ListenAsync(std::string_view eventKey, AsyncHandler handler,
+                                   std::string_view dispatcherName = {});
 
     void Publish(std::string_view eventKey, const ArgList& args = {});
     void PublishTo(std::string_view dispatcherName, std::string_view eventKey,

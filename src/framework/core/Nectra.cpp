@@ -130,6 +130,14 @@ void Nectra::Unsubscribe(std::string_view eventKey, const SyncHandler& handler,
                          std::string_view dispatcherName) {
     Hub().Unsubscribe(eventKey, handler, dispatcherName);
 }
+host::Subscription Nectra::Listen(std::string_view eventKey, SyncHandler handler,
+                                  std::string_view dispatcherName) {
+    return Hub().Listen(eventKey, std::move(handler), dispatcherName);
+}
+host::Subscription Nectra::ListenAsync(std::string_view eventKey, AsyncHandler handler,
+                                       std::string_view dispatcherName) {
+    return Hub().ListenAsync(eventKey, std::move(handler), dispatcherName);
+}
 void Nectra::SubscribeAsync(std::string_view eventKey, AsyncHandler handler, const void* owner,
                             std::string_view dispatcherName) {
     Hub().SubscribeAsync(eventKey, std::move(handler), owner, dispatcherName);

@@ -64,6 +64,11 @@ class Nectra {
                                std::string_view dispatcherName = {});
     static void UnsubscribeAsync(std::string_view eventKey, const AsyncHandler& handler,
                                  std::string_view dispatcherName = {});
+    // The handler stays subscribed while the returned handle is kept.
+    static host::Subscription Listen(std::string_view eventKey, SyncHandler handler,
+                                     std::string_view dispatcherName = {});
+    static host::Subscription ListenAsync(std::string_view eventKey, AsyncHandler handler,
+                                          std::string_view dispatcherName = {});
     static void RemoveHandlers(const void* owner);
     static void RemoveAsyncHandlers(const void* owner);
     static void RemoveAllHandlers(const void* owner);

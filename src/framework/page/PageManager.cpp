@@ -29,10 +29,7 @@ void SetPosition(host::Node* node, host::Vec2 position) {
 PageManager::PageManager(host::Runtime& runtime)
     : runtime_(runtime), settings_(Nectra::GetSettingsOf<PageSettings>()) {}
 
-PageManager::~PageManager() {
-    for (int id : listeners_)
-        runtime_.Scenes().RemoveListener(id);
-}
+PageManager::~PageManager() = default;
 
 void PageManager::Init() {
     listeners_.push_back(

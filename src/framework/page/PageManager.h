@@ -12,6 +12,7 @@
 #include "framework/page/PageBase.h"
 #include "framework/page/PageSettings.h"
 #include "host/core/Object.h"
+#include "host/core/Subscription.h"
 #include "host/core/Task.h"
 
 namespace host {
@@ -111,7 +112,7 @@ class PageManager : public ManagerBase<PageManager> {
     host::Weak<host::Node> root_;
     std::vector<host::Weak<PageBase>> stack_;
     std::map<std::string, host::Weak<PageBase>> registry_;
-    std::vector<int> listeners_;
+    std::vector<host::Subscription> listeners_;
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);  // for routines that outlive us
 };
 

@@ -120,13 +120,12 @@ void Runtime::RunLoadHooks() {
     }
 }
 
-int Runtime::AddPhaseHook(Phase phase, std::function<void()> hook) {
-    phaseHooks_.push_back({nextHookId_, phase, std::move(hook)});
-    return nextHookId_++;
-}
-
-void Runtime::RemovePhaseHook(int id) {
-    std::erase_if(phaseHooks_, [&](const PhaseHook& h) { return h.id == id; });
+Subscription Runtime::AddPhaseHook(Phase phase, std::function<void()> hook) {
+    const int id = nextHookId_++;
+    phaseHooks_.push_back({id, phase, std::move(hook)});
+    return Subscription(lifetime_, [this, id] {
+        std::erase_if(phaseHooks_, [&](const PhaseHook& h) { return h.id == id; });
+    });
 }
 
 void Runtime::Register(Component* component) {

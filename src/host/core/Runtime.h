@@ -9,6 +9,7 @@
 #include "host/core/Node.h"
 #include "host/core/Phase.h"
 #include "host/core/Scheduler.h"
+#include "host/core/Subscription.h"
 #include "host/core/Time.h"
 
 namespace host {
@@ -67,9 +68,8 @@ class Runtime {
     void RunLoadHooks();
 
     // Host services that must run at a fixed point of the frame (input, web
-    // requests, audio fades). Returns an id for RemovePhaseHook.
-    int AddPhaseHook(Phase phase, std::function<void()> hook);
-    void RemovePhaseHook(int id);
+    // requests, audio fades). The hook runs while the handle is kept.
+    Subscription AddPhaseHook(Phase phase, std::function<void()> hook);
 
     // One frame of `deltaSeconds` real time.
     void Step(float deltaSeconds);
@@ -111,6 +111,7 @@ class Runtime {
     bool loadHooksRun_ = false;
     std::vector<PhaseHook> phaseHooks_;
     int nextHookId_ = 1;
+    Lifetime lifetime_ = MakeLifetime();  // reached by phase-hook handles
     int targetFrameRate_ = -1;
     int screenWidth_ = 540;
     int screenHeight_ = 960;

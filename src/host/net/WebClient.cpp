@@ -65,11 +65,11 @@ struct WebClient::Active {
 WebClient::WebClient(Runtime& runtime) : runtime_(runtime) {
     GlobalInit();
     multi_ = curl_multi_init();
-    hookId_ = runtime_.AddPhaseHook(Phase::PreUpdate, [this] { Poll(); });
+    pollHook_ = runtime_.AddPhaseHook(Phase::PreUpdate, [this] { Poll(); });
 }
 
 WebClient::~WebClient() {
-    runtime_.RemovePhaseHook(hookId_);
+    pollHook_.Reset();
     for (auto& [easy, active] : active_) {
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), active->easy);
         auto& t = *active->transfer;

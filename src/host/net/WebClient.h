@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/Subscription.h"
 #include "host/core/Task.h"
 
 namespace host {
@@ -74,7 +75,7 @@ class WebClient {
     void Finish(void* easy, int curlCode);
 
     Runtime& runtime_;
-    int hookId_ = 0;
+    Subscription pollHook_;
     void* multi_ = nullptr;
     std::map<void*, std::unique_ptr<Active>> active_;
 };

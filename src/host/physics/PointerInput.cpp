@@ -36,12 +36,10 @@ void Deliver(Node& node, Handler handler, const char* name, const PointerEvent& 
 }  // namespace
 
 PointerInput::PointerInput(Runtime& runtime) : runtime_(runtime) {
-    hookId_ = runtime_.AddPhaseHook(Phase::EarlyUpdate, [this] { Flush(); });
+    flushHook_ = runtime_.AddPhaseHook(Phase::EarlyUpdate, [this] { Flush(); });
 }
 
-PointerInput::~PointerInput() {
-    runtime_.RemovePhaseHook(hookId_);
-}
+PointerInput::~PointerInput() = default;
 
 void PointerInput::QueuePress(Vec2 screen, int pointerId) {
     pending_.push_back({PointerPhase::Down, screen, pointerId});

@@ -8,6 +8,7 @@
 #include "host/core/Math.h"
 #include "host/core/Object.h"
 #include "host/core/Pointer.h"
+#include "host/core/Subscription.h"
 #include "host/physics/BoxCollider.h"
 #include "host/physics/Ray.h"
 
@@ -79,7 +80,7 @@ class PointerInput {
     void EndHeld(const Held& held, const PointerEvent& event, bool click);
 
     Runtime& runtime_;
-    int hookId_ = 0;
+    Subscription flushHook_;
     std::vector<Pending> pending_;
     std::vector<Held> held_;
 };

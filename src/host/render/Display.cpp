@@ -32,8 +32,8 @@ struct Display::Impl {
     std::map<SDL_FingerID, int> fingers;
     bool quit = false;
     int screenshots = 0;
-    int pumpHook = 0;
-    int drawHook = 0;
+    Subscription pumpHook;
+    Subscription drawHook;
 
     void SyncScreenSize() {
         if (renderer)
@@ -128,7 +128,7 @@ Display::~Display() {
 
 void Display::DriveFrames() {
     Impl& d = *impl_;
-    if (d.pumpHook != 0)
+    if (d.pumpHook)
         return;
     d.pumpHook = d.runtime.AddPhaseHook(Phase::Initialization, [this] { PumpEvents(); });
     d.drawHook = d.runtime.AddPhaseHook(Phase::PostLateUpdate, [this] { Draw(); });
@@ -136,11 +136,8 @@ void Display::DriveFrames() {
 
 void Display::StopDriving() {
     Impl& d = *impl_;
-    if (d.pumpHook == 0)
-        return;
-    d.runtime.RemovePhaseHook(d.pumpHook);
-    d.runtime.RemovePhaseHook(d.drawHook);
-    d.pumpHook = d.drawHook = 0;
+    d.pumpHook.Reset();
+    d.drawHook.Reset();
 }
 
 bool Display::Open(const DisplayOptions& options) {

@@ -1,5 +1,7 @@
 #include "host/scene/SceneManager.h"
 
+#include <algorithm>
+
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
 
@@ -47,25 +49,29 @@ bool SceneManager::DoLoad(const std::string& name) {
     return true;
 }
 
-int SceneManager::AddLoadedListener(Listener listener) {
-    listeners_.push_back({nextId_, true, std::move(listener)});
-    return nextId_++;
+Subscription SceneManager::AddLoadedListener(Listener listener) {
+    return Add(true, std::move(listener));
 }
 
-int SceneManager::AddUnloadedListener(Listener listener) {
-    listeners_.push_back({nextId_, false, std::move(listener)});
-    return nextId_++;
+Subscription SceneManager::AddUnloadedListener(Listener listener) {
+    return Add(false, std::move(listener));
 }
 
-void SceneManager::RemoveListener(int id) {
-    std::erase_if(listeners_, [&](const Entry& e) { return e.id == id; });
+Subscription SceneManager::Add(bool loaded, Listener listener) {
+    const int id = nextId_++;
+    listeners_.push_back({id, loaded, std::move(listener)});
+    return Subscription(lifetime_, [this, id] {
+        std::erase_if(listeners_, [&](const Entry& e) { return e.id == id; });
+    });
 }
 
 void SceneManager::Notify(bool loaded, const std::string& name) {
-    // Listeners may remove themselves while we call them.
+    // Listeners may add or remove listeners while we call them; one removed
+    // during this notification is not called after that.
     auto copy = listeners_;
     for (auto& e : copy) {
-        if (e.loaded != loaded)
+        if (e.loaded != loaded || std::none_of(listeners_.begin(), listeners_.end(),
+                                               [&](const Entry& l) { return l.id == e.id; }))
             continue;
         try {
             e.listener(name);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/core/Subscription.h"
+
 namespace host {
 
 class Runtime;
@@ -28,9 +30,9 @@ class SceneManager {
     const std::string& ActiveSceneName() const { return active_; }
     bool HasPendingLoad() const { return !pending_.empty(); }
 
-    int AddLoadedListener(Listener listener);
-    int AddUnloadedListener(Listener listener);
-    void RemoveListener(int id);
+    // The listener is called while the handle is kept.
+    Subscription AddLoadedListener(Listener listener);
+    Subscription AddUnloadedListener(Listener listener);
 
     // Called by the runtime at the end of a frame.
     void ProcessPendingLoad();
@@ -41,6 +43,7 @@ class SceneManager {
         bool loaded;
         Listener listener;
     };
+    Subscription Add(bool loaded, Listener listener);
     bool DoLoad(const std::string& name);
     void Notify(bool loaded, const std::string& name);
 
@@ -50,6 +53,7 @@ class SceneManager {
     std::string pending_;
     std::vector<Entry> listeners_;
     int nextId_ = 1;
+    Lifetime lifetime_ = MakeLifetime();
 };
 
 }  // namespace host

@@ -102,10 +102,7 @@ UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime) {
     });
 }
 
-UiSystem::~UiSystem() {
-    runtime_.RemovePhaseHook(layoutHook_);
-    runtime_.RemovePhaseHook(moveHook_);
-}
+UiSystem::~UiSystem() = default;
 
 void UiSystem::Attach(PointerInput& input) {
     std::weak_ptr<char> alive = alive_;

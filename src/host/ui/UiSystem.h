@@ -8,6 +8,7 @@
 #include "host/core/Math.h"
 #include "host/core/Object.h"
 #include "host/core/Pointer.h"
+#include "host/core/Subscription.h"
 #include "host/ui/CanvasGroup.h"
 
 namespace host {
@@ -92,8 +93,8 @@ class UiSystem {
     void SetHover(PointerState& state, Node* node, const PointerEvent& event);
 
     Runtime& runtime_;
-    int layoutHook_ = 0;
-    int moveHook_ = 0;
+    Subscription layoutHook_;
+    Subscription moveHook_;
     std::map<int, PointerState> pointers_;
     std::map<int, Vec2> pendingMoves_;
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);

@@ -17,10 +17,9 @@ void GarageController::ReadFields(host::FieldReader& reader) {
 }
 
 void GarageController::Init() {
-    if (!neighborParkingLot_ || emptiedSubscription_ != 0)
+    if (!neighborParkingLot_ || neighborEmptied_)
         return;
-    subscribedLot_ = neighborParkingLot_;
-    emptiedSubscription_ =
+    neighborEmptied_ =
         neighborParkingLot_->OnEmptied.Subscribe([this](ParkingLot*) { OnNeighborEmptied(); });
 }
 
@@ -64,12 +63,6 @@ void GarageController::OnNeighborEmptied() {
 void GarageController::ShowCount() {
     if (vehicleCountTxt_)
         vehicleCountTxt_->text = std::to_string(queue_.size());
-}
-
-void GarageController::OnDestroy() {
-    if (ParkingLot* lot = subscribedLot_.Get())
-        lot->OnEmptied.Unsubscribe(emptiedSubscription_);
-    emptiedSubscription_ = 0;
 }
 
 }  // namespace GamePlay::Components

@@ -5,6 +5,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Object.h"
+#include "host/core/Subscription.h"
 #include "puzzle/data/Event.h"
 
 namespace host {
@@ -47,9 +48,6 @@ class GarageController : public host::Component {
     // For a new filling attempt: the queue with every seat label cleared.
     const std::vector<Vehicle*>& GetVehicles();
 
-  protected:
-    void OnDestroy() override;
-
   private:
     void OnNeighborEmptied();
     void ShowCount();
@@ -57,8 +55,7 @@ class GarageController : public host::Component {
     ParkingLot* neighborParkingLot_ = nullptr;
     host::Text* vehicleCountTxt_ = nullptr;
     std::vector<Vehicle*> queue_;
-    host::Weak<ParkingLot> subscribedLot_;
-    int emptiedSubscription_ = 0;
+    host::Subscription neighborEmptied_;
 };
 
 }  // namespace GamePlay::Components

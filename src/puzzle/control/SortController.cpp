@@ -175,12 +175,12 @@ void SortController::InitLots() {
                 lot->Init(
                     authored.IsInvisible, authored.IsObstacle, authored.IsEmpty,
                     {static_cast<int32_t>(g), static_cast<int32_t>(l), static_cast<int32_t>(p)});
-                LotSubscription sub;
-                sub.lot = lot;
-                sub.clicked = lot->OnParkingLotClicked.Subscribe(
-                    [this](ParkingLot* sender, Vehicle*) { OnParkingLotClicked(sender).Forget(); });
-                sub.emptied = lot->OnEmptied.Subscribe([this](ParkingLot*) { OnLotEmptied(); });
-                lotSubscriptions_.push_back(sub);
+                subscriptions_.push_back(
+                    lot->OnParkingLotClicked.Subscribe([this](ParkingLot* sender, Vehicle*) {
+                        OnParkingLotClicked(sender).Forget();
+                    }));
+                subscriptions_.push_back(
+                    lot->OnEmptied.Subscribe([this](ParkingLot*) { OnLotEmptied(); }));
             }
         }
     }
@@ -188,28 +188,15 @@ void SortController::InitLots() {
 
 void SortController::InitGarages() {
     for (GarageController* garage : garages_) {
-        GarageSubscription sub;
-        sub.garage = garage;
-        sub.released = garage->OnVehicleReleased.Subscribe(
-            [this](GarageController*, ParkingLot* lot) { OnLotFilled(lot); });
-        garageSubscriptions_.push_back(sub);
+        subscriptions_.push_back(garage->OnVehicleReleased.Subscribe(
+            [this](GarageController*, ParkingLot* lot) { OnLotFilled(lot); }));
         garage->Init();
     }
 }
 
 void SortController::OnDestroy() {
-    for (const LotSubscription& sub : lotSubscriptions_) {
-        if (ParkingLot* lot = sub.lot.Get()) {
-            lot->OnParkingLotClicked.Unsubscribe(sub.clicked);
-            lot->OnEmptied.Unsubscribe(sub.emptied);
-        }
-    }
-    lotSubscriptions_.clear();
-    for (const GarageSubscription& sub : garageSubscriptions_) {
-        if (GarageController* garage = sub.garage.Get())
-            garage->OnVehicleReleased.Unsubscribe(sub.released);
-    }
-    garageSubscriptions_.clear();
+    // No taps or releases reach a board that is going away.
+    subscriptions_.clear();
     // Drains waiting for the gate end here instead of waiting forever.
     sortGate_.CancelAll();
 }

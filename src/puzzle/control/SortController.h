@@ -6,6 +6,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Object.h"
+#include "host/core/Subscription.h"
 #include "host/core/Task.h"
 #include "puzzle/control/AsyncMutex.h"
 #include "puzzle/control/SortData.h"
@@ -76,16 +77,6 @@ class SortController : public host::Component {
     void OnDestroy() override;
 
   private:
-    struct LotSubscription {
-        host::Weak<ParkingLot> lot;
-        int clicked = 0;
-        int emptied = 0;
-    };
-    struct GarageSubscription {
-        host::Weak<GarageController> garage;
-        int released = 0;
-    };
-
     void InitLots();
     void InitGarages();
     std::string LevelLabel() const;
@@ -117,8 +108,7 @@ class SortController : public host::Component {
     bool started_ = false;
     bool inert_ = false;
     std::string rejectReason_;
-    std::vector<LotSubscription> lotSubscriptions_;
-    std::vector<GarageSubscription> garageSubscriptions_;
+    std::vector<host::Subscription> subscriptions_;  // lot taps and emptied, garage releases
 };
 
 }  // namespace GamePlay::Components

@@ -54,11 +54,9 @@ void TutorialManager::Setup() {
     if (auto* collider = other->GetNode().GetComponent<host::BoxCollider>())
         collider->SetEnabled(false);
 
-    firstSubscribed_ = firstParkingLot_;
-    firstSubscription_ = firstParkingLot_->OnParkingLotClicked.Subscribe(
+    firstTaps_ = firstParkingLot_->OnParkingLotClicked.Subscribe(
         [this](ParkingLot*, Vehicle*) { OnFirstLotTapped(); });
-    secondSubscribed_ = secondParkingLot_;
-    secondSubscription_ = secondParkingLot_->OnParkingLotClicked.Subscribe(
+    secondTaps_ = secondParkingLot_->OnParkingLotClicked.Subscribe(
         [this](ParkingLot*, Vehicle*) { OnSecondLotTapped(); });
     step_ = Step::FirstLot;
     if (firstHand_)
@@ -99,10 +97,8 @@ void TutorialManager::OnSecondLotTapped() {
 }
 
 void TutorialManager::OnDestroy() {
-    if (ParkingLot* lot = firstSubscribed_.Get())
-        lot->OnParkingLotClicked.Unsubscribe(firstSubscription_);
-    if (ParkingLot* lot = secondSubscribed_.Get())
-        lot->OnParkingLotClicked.Unsubscribe(secondSubscription_);
+    firstTaps_.Reset();
+    secondTaps_.Reset();
     pulse_.Kill(false);
     handMove_.Kill(false);
 }

@@ -5,6 +5,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Object.h"
+#include "host/core/Subscription.h"
 #include "host/core/Task.h"
 #include "host/tween/Tween.h"
 
@@ -52,10 +53,8 @@ class TutorialManager : public host::Component {
     host::Node* secondHand_ = nullptr;
     std::vector<ParkingLot*> targetLots_;
     ParkingLot* secondParkingLot_ = nullptr;
-    host::Weak<ParkingLot> firstSubscribed_;
-    host::Weak<ParkingLot> secondSubscribed_;
-    int firstSubscription_ = 0;
-    int secondSubscription_ = 0;
+    host::Subscription firstTaps_;
+    host::Subscription secondTaps_;
     host::Tween pulse_;
     host::Tween handMove_;
     Step step_ = Step::Waiting;

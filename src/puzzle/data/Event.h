@@ -6,53 +6,55 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/Subscription.h"
+
 namespace GamePlay::Extension {
 
-// An observer list. Handlers may subscribe or unsubscribe (themselves or
-// others) while it is being raised: one unsubscribed during a raise is not
-// called after that.
+// An observer list. Subscribing returns a handle that unsubscribes when it is
+// destroyed; keep it as long as the handler should run. Handlers may
+// subscribe or unsubscribe (themselves or others) while the event is being
+// raised: one unsubscribed during a raise is not called after that.
 template <class... Args>
 class Event {
   public:
     using Handler = std::function<void(Args...)>;
-    using Id = int;
 
-    Id Subscribe(Handler handler) {
-        const Id id = nextId_++;
+    Event() = default;
+    // An event belongs to one object; its subscribers do not move with a copy.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    host::Subscription Subscribe(Handler handler) {
+        const int id = nextId_++;
         handlers_.push_back({id, std::make_shared<Handler>(std::move(handler))});
-        return id;
-    }
-    // False when the id was not subscribed.
-    bool Unsubscribe(Id id) {
-        auto it = std::find_if(handlers_.begin(), handlers_.end(),
-                               [&](const Entry& e) { return e.id == id; });
-        if (it == handlers_.end())
-            return false;
-        handlers_.erase(it);
-        return true;
-    }
-    bool IsSubscribed(Id id) const {
-        return std::any_of(handlers_.begin(), handlers_.end(),
-                           [&](const Entry& e) { return e.id == id; });
+        return host::Subscription(lifetime_, [this, id] { Remove(id); });
     }
     size_t HandlerCount() const { return handlers_.size(); }
-    void Clear() { handlers_.clear(); }
 
     void Invoke(Args... args) const {
         const std::vector<Entry> snapshot = handlers_;
         for (const Entry& e : snapshot) {
-            if (IsSubscribed(e.id))
+            if (Contains(e.id))
                 (*e.handler)(args...);
         }
     }
 
   private:
     struct Entry {
-        Id id;
+        int id;
         std::shared_ptr<Handler> handler;
     };
+    void Remove(int id) {
+        std::erase_if(handlers_, [&](const Entry& e) { return e.id == id; });
+    }
+    bool Contains(int id) const {
+        return std::any_of(handlers_.begin(), handlers_.end(),
+                           [&](const Entry& e) { return e.id == id; });
+    }
+
     std::vector<Entry> handlers_;
-    Id nextId_ = 1;
+    int nextId_ = 1;
+    host::Lifetime lifetime_ = host::MakeLifetime();
 };
 
 }  // namespace GamePlay::Extension
