@@ -3,13 +3,16 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/core/Log.h"
+#include "host/device/DataFile.h"
 
 namespace host {
 namespace {
@@ -64,7 +67,8 @@ std::filesystem::path ComputeDefaultPersistentDir() {
     }
     // Nowhere sensible to keep data; at least keep the game running.
     std::error_code error;
-    dir = std::filesystem::temp_directory_path(error) / kAppFolder;
+    auto temp = std::filesystem::temp_directory_path(error);
+    dir = Paths::PrivateTemporaryDataDir(error ? std::filesystem::path("/tmp") : temp);
     log::Warning("No home folder found; keeping game data in {}", dir.string());
     return dir;
 }
@@ -84,7 +88,10 @@ bool Paths::Configure(std::filesystem::path persistentDataDir,
                       std::filesystem::path resourcesRoot) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    state.persistentDataDir = std::move(persistentDataDir);
+    // An empty folder means "the default": a caller that found no HOME in the
+    // environment still gets the home folder from the password database.
+    state.persistentDataDir =
+        persistentDataDir.empty() ? ComputeDefaultPersistentDir() : std::move(persistentDataDir);
     state.resourcesRoot = std::move(resourcesRoot);
     return EnsureDirectory(*state.persistentDataDir);
 }
@@ -122,6 +129,23 @@ std::filesystem::path Paths::DefaultPersistentDataDir(const char* xdgDataHome, c
         return std::filesystem::path(home) / ".local" / "share" / kAppFolder;
     }
     return {};
+}
+
+std::filesystem::path Paths::PrivateTemporaryDataDir(const std::filesystem::path& tempRoot) {
+    const auto dir = tempRoot / (std::string(kAppFolder) + "-" + std::to_string(::geteuid()));
+    std::string why;
+    if (datafile::EnsurePrivateDirectory(dir, &why)) {
+        return dir;
+    }
+    std::string pattern = dir.string() + "-XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+        log::Error("Cannot keep game data in {}: {}; using {} for this run only", dir.string(), why,
+                   pattern);
+        return pattern;
+    }
+    log::Error("Cannot keep game data in {} ({}) nor make a private folder beside it: {}",
+               dir.string(), why, std::strerror(errno));
+    return dir;
 }
 
 void Paths::ResetForTests() {
