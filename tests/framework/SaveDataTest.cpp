@@ -394,6 +394,10 @@ struct SealedForm {
     bool readable;
 };
 
+void PrintTo(const SealedForm& form, std::ostream* os) {
+    *os << form.name;
+}
+
 std::string Wrapped(const std::string& text, size_t width, const char* lineEnd) {
     std::string out;
     for (size_t i = 0; i < text.size(); i += width)

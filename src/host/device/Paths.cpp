@@ -23,6 +23,9 @@ struct PathState {
     std::mutex mutex;
     std::optional<std::filesystem::path> persistentDataDir;
     std::optional<std::filesystem::path> resourcesRoot;
+    // The persistent folder is the last-resort one in the temporary
+    // directory, which is checked again on every use.
+    bool persistentIsPrivateTemporary = false;
 };
 
 PathState& State() {
@@ -55,7 +58,8 @@ std::string HomeFromPasswordDatabase() {
     return {};
 }
 
-std::filesystem::path ComputeDefaultPersistentDir() {
+std::filesystem::path ComputeDefaultPersistentDir(bool* privateTemporary) {
+    *privateTemporary = false;
     auto dir = Paths::DefaultPersistentDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!dir.empty()) {
         return dir;
@@ -69,6 +73,7 @@ std::filesystem::path ComputeDefaultPersistentDir() {
     std::error_code error;
     auto temp = std::filesystem::temp_directory_path(error);
     dir = Paths::PrivateTemporaryDataDir(error ? std::filesystem::path("/tmp") : temp);
+    *privateTemporary = true;
     log::Warning("No home folder found; keeping game data in {}", dir.string());
     return dir;
 }
@@ -90,8 +95,10 @@ bool Paths::Configure(std::filesystem::path persistentDataDir,
     std::lock_guard lock(state.mutex);
     // An empty folder means "the default": a caller that found no HOME in the
     // environment still gets the home folder from the password database.
-    state.persistentDataDir =
-        persistentDataDir.empty() ? ComputeDefaultPersistentDir() : std::move(persistentDataDir);
+    state.persistentIsPrivateTemporary = false;
+    state.persistentDataDir = persistentDataDir.empty()
+                                  ? ComputeDefaultPersistentDir(&state.persistentIsPrivateTemporary)
+                                  : std::move(persistentDataDir);
     state.resourcesRoot = std::move(resourcesRoot);
     return EnsureDirectory(*state.persistentDataDir);
 }
@@ -100,11 +107,21 @@ std::filesystem::path Paths::PersistentDataDir() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     if (!state.persistentDataDir) {
-        state.persistentDataDir = ComputeDefaultPersistentDir();
+        state.persistentDataDir = ComputeDefaultPersistentDir(&state.persistentIsPrivateTemporary);
     }
     // Checked on every call: the folder may have been removed while running,
-    // and callers expect to be able to write into it straight away.
-    EnsureDirectory(*state.persistentDataDir);
+    // and callers expect to be able to write into it straight away. In the
+    // shared temporary directory someone else could have taken its name
+    // meanwhile, so there it must still be ours alone.
+    if (state.persistentIsPrivateTemporary) {
+        std::string why;
+        if (!datafile::EnsurePrivateDirectory(*state.persistentDataDir, &why)) {
+            state.persistentDataDir =
+                Paths::PrivateTemporaryDataDir(state.persistentDataDir->parent_path());
+        }
+    } else {
+        EnsureDirectory(*state.persistentDataDir);
+    }
     return *state.persistentDataDir;
 }
 
@@ -153,6 +170,7 @@ void Paths::ResetForTests() {
     std::lock_guard lock(state.mutex);
     state.persistentDataDir.reset();
     state.resourcesRoot.reset();
+    state.persistentIsPrivateTemporary = false;
 }
 
 }  // namespace host
