@@ -247,12 +247,15 @@ TEST_P(PlayerMoney, AddMoneyMovesBalanceAndPublishesOnce) {
     EXPECT_EQ(sounds_[0].rfind("Game_money@0.3", 0), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlayerMoney,
-                         ::testing::Values(MoneyCase{"Spend", 100, -50, 50, 100},
-                                           MoneyCase{"Gain", 100, 40, 140, 140},
-                                           MoneyCase{"Zero", 10, 0, 10, 10},
-                                           MoneyCase{"Overspend", 10, -30, -20, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerMoney,
+    ::testing::Values(MoneyCase{"Spend", 100, -50, 50, 100}, MoneyCase{"Gain", 100, 40, 140, 140},
+                      MoneyCase{"Zero", 10, 0, 10, 10}, MoneyCase{"Overspend", 10, -30, -20, 10},
+                      // Held at the limits instead of wrapping.
+                      MoneyCase{"GainAtTheTop", INT32_MAX - 10, 100, INT32_MAX, INT32_MAX},
+                      MoneyCase{"SpendAtTheBottom", INT32_MIN + 10, -100, INT32_MIN,
+                                INT32_MIN + 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerValues, DelayedAddMoneyPublishesBothAfterTheDelay) {
     Record({"EventMoneyUpdate", "EventShowKSTX"});

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ChildProcess.h"
+#include "common/TempDir.h"
 #include "host/core/Log.h"
 #include "host/device/AppInfo.h"
 #include "host/device/Haptics.h"
@@ -153,6 +155,46 @@ TEST_F(DevicePaths, ConfigureReportsFolderThatCannotBeMade) {
     log::Capture capture;
     EXPECT_FALSE(Paths::Configure(dir_.Path() / "file" / "data", dir_.Path()));
     EXPECT_TRUE(capture.Contains(log::Level::Error, "file"));
+}
+
+TEST_F(DevicePaths, NoHomeInTheEnvironmentUsesThePasswordDatabase) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run as a user whose home folder is known";
+    }
+    // The launcher hands Configure an empty folder when HOME is unset; the
+    // home folder of "nobody" (/nonexistent) is then the one to use.
+    const auto result = testing_support::RunInChild(
+        [&]() -> std::string {
+            unsetenv("HOME");
+            unsetenv("XDG_DATA_HOME");
+            Paths::ResetForTests();
+            Paths::Configure(Paths::DefaultPersistentDataDir(nullptr, nullptr), dir_.Path());
+            const fs::path expected = fs::path("/nonexistent") / ".local" / "share" / "parklane";
+            if (Paths::PersistentDataDir() != expected) {
+                return "data folder is '" + Paths::PersistentDataDir().string() + "'";
+            }
+            return {};
+        },
+        {.unprivileged = true});
+    ASSERT_TRUE(result.finished) << result.failures;
+    EXPECT_EQ(result.failures, "");
+}
+
+TEST_F(DevicePaths, TemporaryFallbackIsAFolderOnlyThisUserCanUse) {
+    const fs::path expected = dir_.Path() / ("parklane-" + std::to_string(geteuid()));
+    EXPECT_EQ(Paths::PrivateTemporaryDataDir(dir_.Path()), expected);
+    EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(Paths::PrivateTemporaryDataDir(dir_.Path()), expected);
+
+    // Someone opened it to everyone (or planted it): not used, and a fresh
+    // private folder is made beside it.
+    fs::permissions(expected, fs::perms::all);
+    log::Capture capture;
+    const fs::path other = Paths::PrivateTemporaryDataDir(dir_.Path());
+    EXPECT_NE(other, expected);
+    EXPECT_EQ(other.parent_path(), dir_.Path());
+    EXPECT_EQ(fs::status(other).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(capture.Contains(log::Level::Error, "other users have access"));
 }
 
 TEST_F(DevicePaths, DefaultResourcesRootIsNextToExecutable) {
@@ -338,6 +380,37 @@ TEST(DeviceId, RegeneratesWhenFileHoldsGarbage) {
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), std::size(kGarbage));  // fresh random ids each time
+}
+
+TEST(DeviceId, FifoAtThePathDoesNotBlockStartUp) {
+    testing_support::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "device_id").c_str(), 0600), 0);
+    const auto result = testing_support::RunInChild([&]() -> std::string {
+        log::Capture capture;
+        const std::string id = LoadOrCreateDeviceId(dir.Path());
+        if (!IsValidDeviceId(id)) {
+            return "no valid id";
+        }
+        if (!capture.Contains(log::Level::Error, "device_id")) {
+            return "no log line";
+        }
+        return id;  // reported back to compare with the stored one
+    });
+    ASSERT_TRUE(result.finished) << result.failures;
+    // The FIFO was replaced by a regular file that holds the id from now on.
+    EXPECT_TRUE(fs::is_regular_file(dir / "device_id"));
+    EXPECT_EQ(ReadFile(dir / "device_id"), result.failures + "\n");
+    EXPECT_EQ(LoadOrCreateDeviceId(dir.Path()), result.failures);
+}
+
+TEST(DeviceId, LinkAtTheTemporaryNameIsNotFollowed) {
+    testing_support::TempDir dir;
+    const fs::path victim = dir.Write("victim", "precious");
+    fs::create_symlink(victim, dir / "device_id.tmp");
+    const std::string id = LoadOrCreateDeviceId(dir.Path());
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_EQ(ReadFile(dir / "device_id"), id + "\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "device_id.tmp")));
 }
 
 TEST(DeviceId, DifferentInstallsGetDifferentIds) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ChildProcess.h"
 #include "host/core/Log.h"
 #include "host/device/SqlitePreferences.h"
 
@@ -80,7 +84,9 @@ struct Backend {
 };
 
 // Test output names the backend instead of dumping the struct's bytes.
-void PrintTo(const Backend& backend, std::ostream* os) { *os << backend.name; }
+void PrintTo(const Backend& backend, std::ostream* os) {
+    *os << backend.name;
+}
 
 class PreferencesContract : public testing::TestWithParam<Backend> {
   protected:
@@ -400,7 +406,7 @@ const Damage kDamages[] = {
      }},
 };
 
-TEST_F(PreferencesSqlite, CorruptFileIsMovedAsideAndMemoryTakesOver) {
+TEST_F(PreferencesSqlite, CorruptFileIsMovedAsideAndAFreshFileTakesOver) {
     for (const auto& damage : kDamages) {
         SCOPED_TRACE(damage.name);
         const fs::path file = dir_.Path() / (std::string(damage.name) + ".sqlite");
@@ -410,16 +416,14 @@ TEST_F(PreferencesSqlite, CorruptFileIsMovedAsideAndMemoryTakesOver) {
         log::Capture capture;
         {
             SqlitePreferences prefs(file);
-            EXPECT_FALSE(prefs.IsPersistent());
             EXPECT_GE(capture.Count(log::Level::Error), 1u);
-
-            // The session goes on from memory.
+            // A fresh file at once: what this session earns is saved.
+            EXPECT_TRUE(prefs.IsPersistent());
+            EXPECT_EQ(prefs.GetMode(), SqlitePreferences::Mode::File);
+            EXPECT_FALSE(prefs.HasKey("key0"));
             prefs.SetInt("coins", 10);
             prefs.SetString("name", "Ann");
-            EXPECT_EQ(prefs.GetInt("coins"), 10);
-            EXPECT_EQ(prefs.GetString("name"), "Ann");
             prefs.DeleteKey("name");
-            EXPECT_FALSE(prefs.HasKey("name"));
         }
 
         fs::path aside = file;
@@ -427,13 +431,11 @@ TEST_F(PreferencesSqlite, CorruptFileIsMovedAsideAndMemoryTakesOver) {
         ASSERT_TRUE(fs::exists(aside));
         EXPECT_EQ(ReadFile(aside), damagedBytes);
 
-        // The next start gets a fresh, working file; the in-memory values are gone.
+        // The next start reads what the damaged session wrote.
         SqlitePreferences next(file);
         EXPECT_TRUE(next.IsPersistent());
-        EXPECT_FALSE(next.HasKey("coins"));
-        next.SetInt("coins", 11);
-        SqlitePreferences again(file);
-        EXPECT_EQ(again.GetInt("coins"), 11);
+        EXPECT_EQ(next.GetInt("coins"), 10);
+        EXPECT_FALSE(next.HasKey("name"));
     }
 }
 
@@ -466,6 +468,197 @@ TEST_F(PreferencesSqlite, UnopenablePathFallsBackWithoutTouchingIt) {
     for (const auto& entry : fs::recursive_directory_iterator(dir_.Path())) {
         EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos) << entry.path();
     }
+}
+
+// Runs SQL on the file with a separate, ordinary connection (as another
+// program or a hand edit would); false when any statement fails.
+bool Execute(const fs::path& path, const char* sql) {
+    sqlite3* raw = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(raw);
+    return ok;
+}
+
+struct ForeignSchema {
+    const char* name;
+    const char* sql;  // applied to a file this store wrote with Money = 5
+};
+
+const ForeignSchema kForeignSchemas[] = {
+    {"trigger rewriting a value",
+     "CREATE TRIGGER bump AFTER INSERT ON preferences BEGIN "
+     "UPDATE preferences SET value = 999999 WHERE key = 'Money'; END"},
+    {"table replaced by a view",
+     "DROP TABLE preferences; CREATE VIEW preferences(key, kind, value) AS "
+     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+     "SELECT 'Money', 0, 777 FROM n; "
+     "CREATE TRIGGER put INSTEAD OF INSERT ON preferences BEGIN SELECT 1; END"},
+    {"endless view",
+     "DROP TABLE preferences; CREATE VIEW preferences(key, kind, value) AS "
+     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+     "SELECT 'Money', 0, i FROM n; "
+     "CREATE TRIGGER put INSTEAD OF INSERT ON preferences BEGIN SELECT 1; END"},
+    {"other table layout",
+     "DROP TABLE preferences; CREATE TABLE preferences (key TEXT PRIMARY KEY, value); "
+     "INSERT INTO preferences VALUES ('Money', 777)"},
+    {"extra index", "CREATE INDEX by_value ON preferences(value)"},
+    {"extra table", "CREATE TABLE notes (text)"},
+};
+
+TEST_F(PreferencesSqlite, ForeignSchemaIsMovedAsideAndAFreshFileTakesOver) {
+    for (const auto& c : kForeignSchemas) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_.Path() / (std::string(c.name) + ".sqlite");
+        {
+            SqlitePreferences prefs(file);
+            prefs.SetInt("Money", 5);
+        }
+        ASSERT_TRUE(Execute(file, c.sql));
+        // In a child, so an open that never finishes shows as a failure.
+        const auto result = testing_support::RunInChild([&]() -> std::string {
+            log::Capture capture;
+            SqlitePreferences prefs(file);
+            if (prefs.GetMode() != SqlitePreferences::Mode::File)
+                return "not running from a fresh file";
+            if (prefs.HasKey("Money"))
+                return "read a value from the foreign file";
+            if (!capture.Contains(log::Level::Error, "damaged"))
+                return "no log line about the damaged file";
+            prefs.SetInt("Money", 6);
+            prefs.SetInt("Other", 1);
+            return {};
+        });
+        ASSERT_TRUE(result.finished) << result.failures;
+        EXPECT_EQ(result.failures, "");
+        fs::path aside = file;
+        aside += ".corrupt";
+        EXPECT_TRUE(fs::exists(aside));
+        SqlitePreferences again(file);
+        EXPECT_TRUE(again.IsPersistent());
+        EXPECT_EQ(again.GetInt("Money"), 6);  // no trigger rewrote it
+    }
+}
+
+TEST_F(PreferencesSqlite, SpecialFileAtThePathIsMovedAsideWithoutBlocking) {
+    ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
+    const auto result = testing_support::RunInChild([&]() -> std::string {
+        SqlitePreferences prefs(File());
+        if (!prefs.IsPersistent())
+            return "no fresh file";
+        prefs.SetInt("LastLevel", 3);
+        return {};
+    });
+    ASSERT_TRUE(result.finished) << result.failures;
+    EXPECT_EQ(result.failures, "");
+    fs::path aside = File();
+    aside += ".corrupt";
+    EXPECT_TRUE(fs::is_fifo(aside));
+    SqlitePreferences again(File());
+    EXPECT_EQ(again.GetInt("LastLevel"), 3);
+}
+
+// An intact file that cannot be written is still read; changes hold for the
+// session and the log says why they are not saved.
+struct Unwritable {
+    const char* name;
+    std::function<void(const fs::path& folder, const fs::path& file)> lock;
+    std::function<void(const fs::path& folder, const fs::path& file)> unlock;
+};
+
+const Unwritable kUnwritables[] = {
+    {"read-only folder",
+     [](const fs::path& folder, const fs::path&) { chmod(folder.c_str(), 0555); },
+     [](const fs::path& folder, const fs::path&) { chmod(folder.c_str(), 0755); }},
+    {"read-only file", [](const fs::path&, const fs::path& file) { chmod(file.c_str(), 0444); },
+     [](const fs::path&, const fs::path& file) { chmod(file.c_str(), 0644); }},
+    // A file-size limit of zero fails every write that grows a file, as a
+    // full disk does (EFBIG instead of ENOSPC).
+    {"no room to write",
+     [](const fs::path&, const fs::path&) {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{};
+         getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = 0;
+         setrlimit(RLIMIT_FSIZE, &limit);
+     },
+     [](const fs::path&, const fs::path&) {
+         rlimit limit{};
+         getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = limit.rlim_max;
+         setrlimit(RLIMIT_FSIZE, &limit);
+     }},
+};
+
+TEST_F(PreferencesSqlite, IntactFileThatCannotBeWrittenIsStillRead) {
+    for (const auto& c : kUnwritables) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_.Path() / c.name;
+        fs::create_directories(folder);
+        // Root ignores permissions, so the child runs as an ordinary user
+        // that owns the folder.
+        ASSERT_EQ(chown(folder.c_str(), geteuid() == 0 ? testing_support::kUnprivilegedId : -1,
+                        static_cast<gid_t>(-1)),
+                  0);
+        const fs::path file = folder / "prefs.sqlite";
+        const auto result = testing_support::RunInChild(
+            [&]() -> std::string {
+                {
+                    SqlitePreferences prefs(file);
+                    prefs.SetInt("LastLevel", 7);
+                    prefs.SetString("name", "Ann");
+                }
+                c.lock(folder, file);
+                std::string failures;
+                {
+                    log::Capture capture;
+                    SqlitePreferences prefs(file);
+                    if (prefs.GetMode() != SqlitePreferences::Mode::ReadOnlyFile)
+                        failures += "mode is not read-only; ";
+                    if (prefs.IsPersistent())
+                        failures += "claims to persist; ";
+                    if (prefs.GetInt("LastLevel") != 7 || prefs.GetString("name") != "Ann")
+                        failures += "stored values not read; ";
+                    if (!capture.Contains(log::Level::Error, "progress cannot be saved until"))
+                        failures += "no plain log line; ";
+                    prefs.SetInt("LastLevel", 8);
+                    if (prefs.GetInt("LastLevel") != 8)
+                        failures += "session value lost; ";
+                }
+                c.unlock(folder, file);
+                SqlitePreferences after(file);
+                if (after.GetInt("LastLevel") != 7)
+                    failures += "the read-only file changed; ";
+                return failures;
+            },
+            {.unprivileged = true});
+        ASSERT_TRUE(result.finished) << result.failures;
+        EXPECT_EQ(result.failures, "");
+    }
+}
+
+TEST(PreferencesRange, StoredNumbersAreHeldToTheRange) {
+    MemoryPreferences prefs;
+    struct Case {
+        int32_t stored;
+        int32_t expected;
+    };
+    const Case kCases[] = {
+        {std::numeric_limits<int32_t>::max(), 1000},
+        {std::numeric_limits<int32_t>::min(), 1},
+        {0, 1},
+        {1, 1},
+        {500, 500},
+        {1000, 1000},
+    };
+    for (const auto& c : kCases) {
+        prefs.SetInt("LastLevel", c.stored);
+        log::Capture capture;
+        EXPECT_EQ(prefs.GetIntInRange("LastLevel", 1, 1, 1000), c.expected) << c.stored;
+        EXPECT_EQ(capture.Contains(log::Level::Warning, "LastLevel"), c.stored != c.expected);
+    }
+    prefs.DeleteKey("LastLevel");
+    EXPECT_EQ(prefs.GetIntInRange("LastLevel", 1, 1, 1000), 1);
 }
 
 }  // namespace

@@ -1,19 +1,14 @@
 #include "framework/data/DataBase.h"
 
 #include <cxxabi.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <atomic>
-#include <cerrno>
+#include <coroutine>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <exception>
 #include <future>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
-#include <system_error>
 #include <typeinfo>
 
 #include "framework/core/Nectra.h"
@@ -21,6 +16,7 @@
 #include "framework/data/DataSettings.h"
 #include "host/core/Await.h"
 #include "host/core/Log.h"
+#include "host/device/DataFile.h"
 #include "host/device/Paths.h"
 
 namespace Tessora::Data {
@@ -37,56 +33,13 @@ std::string ShortTypeName(const std::type_info& type) {
     return colon == std::string::npos ? full : full.substr(colon + 2);
 }
 
-[[noreturn]] void ThrowErrno(const std::string& what, const std::filesystem::path& path) {
-    throw std::system_error(errno, std::generic_category(), what + " " + path.string());
-}
-
-// Temporary names are unique per process and call, so a SaveAsync and a Save
-// of the same record never write the same temporary file.
-std::string TempSuffix() {
-    static std::atomic<uint64_t> counter{0};
-    return ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-}
+// Save files stay readable for the user's other tools, as they always were.
+constexpr mode_t kSaveFileMode = 0644;
 
 }  // namespace
 
 void WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
-    const std::filesystem::path temp = path.string() + TempSuffix();
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        ThrowErrno("cannot create", temp);
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int saved = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            errno = saved;
-            ThrowErrno("cannot write", temp);
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        ThrowErrno("cannot flush", temp);
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        ThrowErrno("cannot replace", path);
-    }
-    // Make the rename itself durable.
-    const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    host::datafile::WriteAtomically(path, text, kSaveFileMode);
 }
 
 std::string DataBase::FileName() const {
@@ -106,7 +59,12 @@ std::string DataBase::SerializedText() const {
     std::string json = ToJson().dump();
     if (!settings.isAesCrypted)
         return json;
-    return AesText::Encrypt(json, settings.aesCryptKey);
+    auto sealed = AesText::Encrypt(json, settings.aesCryptKey);
+    if (!sealed) {
+        throw std::runtime_error("cannot seal " + FileName() +
+                                 ": the save key is not 16 bytes; the old file is kept");
+    }
+    return std::move(*sealed);
 }
 
 void DataBase::Load() {
@@ -115,16 +73,20 @@ void DataBase::Load() {
     const auto file = GetFilePath();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::exists(file, ec))
-        std::ofstream(file).close();
+    host::datafile::SweepStaleTemporaries(file);
+    std::string error;
+    if (!host::datafile::CreateEmptyIfMissing(file, kSaveFileMode, &error))
+        host::log::Warning("Load {}: cannot create {}: {}", FileName(), file.string(), error);
 
-    std::string text;
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
+    auto read = host::datafile::Read(file);
+    if (read.status == host::datafile::ReadStatus::NotRegular ||
+        read.status == host::datafile::ReadStatus::Failed) {
+        host::log::Error(
+            "Load {}: cannot read {}: {}; keeping the defaults, the next save "
+            "replaces it",
+            FileName(), file.string(), read.error);
     }
+    std::string text = std::move(read.text);
     if (settings.isAesCrypted && !text.empty()) {
         if (auto plain = AesText::Decrypt(text, settings.aesCryptKey)) {
             text = std::move(*plain);
@@ -148,8 +110,12 @@ void DataBase::Load() {
 
 void DataBase::Save() const {
     const auto folder = GetFolderPath();
+    // Sealed first: a text that cannot be sealed must not touch the old file.
+    const std::string text = SerializedText();
     std::filesystem::create_directories(folder);
-    WriteFileAtomically(GetFilePath(), SerializedText());
+    const auto file = GetFilePath();
+    host::datafile::SweepStaleTemporaries(file);
+    WriteFileAtomically(file, text);
 }
 
 namespace {
@@ -163,16 +129,28 @@ host::Task<void> WaitForWrite(std::shared_ptr<std::future<void>> write) {
     f->get();  // rethrows a failed write into this task
 }
 
+host::Task<void> FailedWrite(std::exception_ptr error) {
+    co_await std::suspend_never{};
+    std::rethrow_exception(error);
+}
+
 }  // namespace
 
 host::Task<void> DataBase::SaveAsync() const {
     // Everything is taken now: the record may be gone by the time the
     // worker runs, and the worker touches nothing but the file.
     auto path = GetFilePath();
-    auto text = SerializedText();
-    auto write = std::make_shared<std::future<void>>(std::async(
-        std::launch::async,
-        [path = std::move(path), text = std::move(text)] { WriteFileAtomically(path, text); }));
+    std::string text;
+    try {
+        text = SerializedText();
+    } catch (...) {
+        return FailedWrite(std::current_exception());
+    }
+    auto write = std::make_shared<std::future<void>>(
+        std::async(std::launch::async, [path = std::move(path), text = std::move(text)] {
+            host::datafile::SweepStaleTemporaries(path);
+            WriteFileAtomically(path, text);
+        }));
     return WaitForWrite(std::move(write));
 }
 

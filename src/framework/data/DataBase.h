@@ -29,9 +29,11 @@ class DataBase {
     // of the wrong type (the load then keeps what it had).
     virtual void FromJson(const nlohmann::json& json) = 0;
 
+    // Also removes temporary files that killed saves of this record left.
     void Load();
     // Writes a temporary file, flushes it and renames it over the old one,
-    // so a crash mid-save leaves the previous file intact. Throws on failure.
+    // so a crash mid-save leaves the previous file intact. Throws on failure,
+    // including a text that cannot be sealed (the old file is then untouched).
     void Save() const;
     // The same write on a worker; faults when the write fails. Whatever it
     // needs is taken before the first suspension.
@@ -40,7 +42,8 @@ class DataBase {
     std::filesystem::path GetFilePath() const;
     std::filesystem::path GetFolderPath() const;
 
-    // The text that Save writes (sealed when the settings say so).
+    // The text that Save writes (sealed when the settings say so); throws
+    // when the settings' key cannot seal it.
     std::string SerializedText() const;
 
   protected:

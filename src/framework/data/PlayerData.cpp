@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 #include "framework/core/EventNames.h"
@@ -47,6 +48,14 @@ std::string NewGuid() {
                   b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
                   b[14], b[15]);
     return text;
+}
+
+int32_t SaturatingAdd(int32_t value, int32_t amount) {
+    int32_t sum = 0;
+    if (__builtin_add_overflow(value, amount, &sum))
+        return amount > 0 ? std::numeric_limits<int32_t>::max()
+                          : std::numeric_limits<int32_t>::min();
+    return sum;
 }
 
 }  // namespace
@@ -152,9 +161,11 @@ std::string PlayerData::GetClientId() {
 void PlayerData::AddMoney(int32_t amount, bool delayed, float delay) {
     if (const auto& play = State().soundPlayer)
         play(kMoneySound, kMoneySoundVolume);
-    SetMoney(GetMoney() + amount);
+    // Held at the ends of the range: a balance or total read back at its
+    // limit (a long game, or an edited file) must not wrap around.
+    SetMoney(SaturatingAdd(GetMoney(), amount));
     if (amount > 0)
-        SetTotalGetMoney(GetTotalGetMoney() + amount);
+        SetTotalGetMoney(SaturatingAdd(GetTotalGetMoney(), amount));
     if (!delayed) {
         Nectra::Publish(EventNames::EventMoneyUpdate);
         return;

@@ -1,10 +1,8 @@
 #include "host/device/AppInfo.h"
 
-#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/rand.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,9 +11,11 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <system_error>
 #include <vector>
 
 #include "host/core/Log.h"
+#include "host/device/DataFile.h"
 #include "host/device/Paths.h"
 
 namespace host {
@@ -105,63 +105,6 @@ std::string NewDeviceId() {
         }
     }
     return ToHex(bytes);
-}
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    // Closes now so the caller can see whether the final write-back failed.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
-// Written to a side file and renamed over, so a crash mid-write can never leave
-// a half id that would then be replaced by a different one.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (file.Get() < 0) {
-        log::Error("Could not write {}: {}", temporary.string(), std::strerror(errno));
-        return false;
-    }
-    while (!content.empty()) {
-        const ssize_t written = write(file.Get(), content.data(), content.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            log::Error("Could not write {}: {}", temporary.string(), std::strerror(errno));
-            return false;
-        }
-        content.remove_prefix(static_cast<size_t>(written));
-    }
-    if (fsync(file.Get()) != 0 || !file.Close()) {
-        log::Error("Could not write {}: {}", temporary.string(), std::strerror(errno));
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        log::Error("Could not write {}: {}", path.string(), error.message());
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -255,21 +198,36 @@ bool IsValidDeviceId(std::string_view id) {
 
 std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir) {
     const auto path = dataDir / kDeviceIdFile;
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        // Read a little more than an id so a longer file is not mistaken for one.
-        std::ifstream file(path, std::ios::binary);
-        std::string content(kDeviceIdBytes * 2 + 8, '\0');
-        file.read(content.data(), static_cast<std::streamsize>(content.size()));
-        content.resize(static_cast<size_t>(file.gcount()));
-        if (const auto id = Trimmed(content); IsValidDeviceId(id)) {
-            return std::string(id);
-        }
-        log::Warning("Device id file {} holds no valid id; making a new one", path.string());
+    datafile::SweepStaleTemporaries(path);
+    // Read a little more than an id so a longer file is not mistaken for one.
+    const auto read = datafile::Read(path, kDeviceIdBytes * 2 + 8);
+    switch (read.status) {
+        case datafile::ReadStatus::Ok:
+            if (const auto id = Trimmed(read.text); IsValidDeviceId(id)) {
+                return std::string(id);
+            }
+            log::Warning("Device id file {} holds no valid id; making a new one", path.string());
+            break;
+        case datafile::ReadStatus::Missing:
+            break;
+        case datafile::ReadStatus::NotRegular:
+        case datafile::ReadStatus::Failed:
+            log::Error(
+                "Device id file {} cannot be read ({}); making a new one and writing it "
+                "in its place",
+                path.string(), read.error);
+            break;
     }
     std::string id = NewDeviceId();
+    std::error_code error;
     std::filesystem::create_directories(dataDir, error);
-    WriteFileAtomically(path, id + "\n");
+    try {
+        // Written to a side file and renamed over, so a crash mid-write can
+        // never leave half an id that would then be replaced by another.
+        datafile::WriteAtomically(path, id + "\n", 0600);
+    } catch (const std::system_error& e) {
+        log::Error("Could not store the device id: {}; it holds for this run only", e.what());
+    }
     return id;
 }
 

@@ -3,13 +3,16 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/core/Log.h"
+#include "host/device/DataFile.h"
 
 namespace host {
 namespace {
@@ -20,6 +23,9 @@ struct PathState {
     std::mutex mutex;
     std::optional<std::filesystem::path> persistentDataDir;
     std::optional<std::filesystem::path> resourcesRoot;
+    // The persistent folder is the last-resort one in the temporary
+    // directory, which is checked again on every use.
+    bool persistentIsPrivateTemporary = false;
 };
 
 PathState& State() {
@@ -52,7 +58,8 @@ std::string HomeFromPasswordDatabase() {
     return {};
 }
 
-std::filesystem::path ComputeDefaultPersistentDir() {
+std::filesystem::path ComputeDefaultPersistentDir(bool* privateTemporary) {
+    *privateTemporary = false;
     auto dir = Paths::DefaultPersistentDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!dir.empty()) {
         return dir;
@@ -64,7 +71,9 @@ std::filesystem::path ComputeDefaultPersistentDir() {
     }
     // Nowhere sensible to keep data; at least keep the game running.
     std::error_code error;
-    dir = std::filesystem::temp_directory_path(error) / kAppFolder;
+    auto temp = std::filesystem::temp_directory_path(error);
+    dir = Paths::PrivateTemporaryDataDir(error ? std::filesystem::path("/tmp") : temp);
+    *privateTemporary = true;
     log::Warning("No home folder found; keeping game data in {}", dir.string());
     return dir;
 }
@@ -84,7 +93,12 @@ bool Paths::Configure(std::filesystem::path persistentDataDir,
                       std::filesystem::path resourcesRoot) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    state.persistentDataDir = std::move(persistentDataDir);
+    // An empty folder means "the default": a caller that found no HOME in the
+    // environment still gets the home folder from the password database.
+    state.persistentIsPrivateTemporary = false;
+    state.persistentDataDir = persistentDataDir.empty()
+                                  ? ComputeDefaultPersistentDir(&state.persistentIsPrivateTemporary)
+                                  : std::move(persistentDataDir);
     state.resourcesRoot = std::move(resourcesRoot);
     return EnsureDirectory(*state.persistentDataDir);
 }
@@ -93,11 +107,21 @@ std::filesystem::path Paths::PersistentDataDir() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     if (!state.persistentDataDir) {
-        state.persistentDataDir = ComputeDefaultPersistentDir();
+        state.persistentDataDir = ComputeDefaultPersistentDir(&state.persistentIsPrivateTemporary);
     }
     // Checked on every call: the folder may have been removed while running,
-    // and callers expect to be able to write into it straight away.
-    EnsureDirectory(*state.persistentDataDir);
+    // and callers expect to be able to write into it straight away. In the
+    // shared temporary directory someone else could have taken its name
+    // meanwhile, so there it must still be ours alone.
+    if (state.persistentIsPrivateTemporary) {
+        std::string why;
+        if (!datafile::EnsurePrivateDirectory(*state.persistentDataDir, &why)) {
+            state.persistentDataDir =
+                Paths::PrivateTemporaryDataDir(state.persistentDataDir->parent_path());
+        }
+    } else {
+        EnsureDirectory(*state.persistentDataDir);
+    }
     return *state.persistentDataDir;
 }
 
@@ -124,11 +148,29 @@ std::filesystem::path Paths::DefaultPersistentDataDir(const char* xdgDataHome, c
     return {};
 }
 
+std::filesystem::path Paths::PrivateTemporaryDataDir(const std::filesystem::path& tempRoot) {
+    const auto dir = tempRoot / (std::string(kAppFolder) + "-" + std::to_string(::geteuid()));
+    std::string why;
+    if (datafile::EnsurePrivateDirectory(dir, &why)) {
+        return dir;
+    }
+    std::string pattern = dir.string() + "-XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+        log::Error("Cannot keep game data in {}: {}; using {} for this run only", dir.string(), why,
+                   pattern);
+        return pattern;
+    }
+    log::Error("Cannot keep game data in {} ({}) nor make a private folder beside it: {}",
+               dir.string(), why, std::strerror(errno));
+    return dir;
+}
+
 void Paths::ResetForTests() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.persistentDataDir.reset();
     state.resourcesRoot.reset();
+    state.persistentIsPrivateTemporary = false;
 }
 
 }  // namespace host

@@ -1,5 +1,9 @@
 #include "host/device/Preferences.h"
 
+#include <algorithm>
+
+#include "host/core/Log.h"
+
 namespace host {
 namespace {
 
@@ -17,6 +21,17 @@ T ValueOr(const std::optional<PreferenceValue>& stored, T defaultValue) {
 
 int32_t Preferences::GetInt(std::string_view key, int32_t defaultValue) const {
     return ValueOr(Load(key), defaultValue);
+}
+
+int32_t Preferences::GetIntInRange(std::string_view key, int32_t defaultValue, int32_t minValue,
+                                   int32_t maxValue) const {
+    const int32_t stored = GetInt(key, defaultValue);
+    const int32_t held = std::clamp(stored, minValue, maxValue);
+    if (held != stored) {
+        log::Warning("Preferences: stored {} = {} is outside {}..{}; reading {}", key, stored,
+                     minValue, maxValue, held);
+    }
+    return held;
 }
 
 void Preferences::SetInt(std::string_view key, int32_t value) {

@@ -24,6 +24,11 @@ class Preferences {
     virtual ~Preferences() = default;
 
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+    // The stored number held to [minValue, maxValue]; a value outside (a
+    // hand-edited or foreign file) is logged and read as the nearest bound,
+    // so counting on from it cannot overflow.
+    int32_t GetIntInRange(std::string_view key, int32_t defaultValue, int32_t minValue,
+                          int32_t maxValue) const;
     void SetInt(std::string_view key, int32_t value);
 
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
