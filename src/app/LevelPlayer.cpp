@@ -19,6 +19,8 @@
 
 namespace app {
 
+using GamePlay::Components::FillController;
+
 using GamePlay::Components::GridUtils;
 using GamePlay::Components::SortController;
 using GamePlay::Components::Vehicle;
@@ -109,8 +111,23 @@ json WithoutWallTimes(json report) {
 
 PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
     PlayResult result;
-    result.report = {
-        {"seed", session.Seed()}, {"played", 0}, {"completed", 0}, {"levels", json::array()}};
+    result.report = {{"seed", session.Seed()},
+                     {"played", 0},
+                     {"completed", 0},
+                     {"interrupted", false},
+                     {"levels", json::array()}};
+    auto stopping = [quit = settings.quit] { return quit && quit->load(); };
+    // A board filling itself can take long (a huge garage count); a stop
+    // asked meanwhile ends it rather than waiting for it.
+    FillController::SetStopCheck(stopping);
+    struct ClearStopCheck {
+        ~ClearStopCheck() { FillController::SetStopCheck(nullptr); }
+    } clearStopCheck;
+    if (stopping()) {
+        result.interrupted = true;
+        result.report["interrupted"] = true;
+        return result;
+    }
     session.Start();
     auto* service = session.GamePlay();
     if (!service || !service->HasLevels()) {
@@ -128,9 +145,22 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
     FramePacer pacer(settings.fast);
     int64_t frame = 0, played = 0, completed = 0;
     Attempt attempt = NewAttempt(*service, runtime, frame);
-    while (!(settings.quit && *settings.quit)) {
-        if (settings.frameLimit && frame >= *settings.frameLimit)
+    uint64_t loads = flow.LoadedEvents();
+    bool finished = false;
+    while (!stopping()) {
+        if (settings.frameLimit && frame >= *settings.frameLimit) {
+            finished = true;
             break;
+        }
+        if (flow.LoadedEvents() != loads) {
+            // Someone else loaded a level (a key): this attempt is void.
+            loads = flow.LoadedEvents();
+            host::log::Info("Level {} was loaded from outside; the attempt at level {} is dropped",
+                            service->LevelNumber(), attempt.entry["levelNumber"].get<int>());
+            if (bot)
+                bot->Reset();
+            attempt = NewAttempt(*service, runtime, frame);
+        }
         if (bot && !flow.Decided()) {
             if (bot->BeforeFrame(flow) == Autoplayer::Status::Stuck) {
                 host::log::Warning("Autoplay: no move left on level {}; giving it up",
@@ -175,9 +205,12 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
                 attempt.entry["index"].get<int>(), attempt.entry["result"].get<std::string>(),
                 attempt.entry["movesUsed"].get<int>());
             result.report["levels"].push_back(std::move(attempt.entry));
-            if (settings.attempts && played >= *settings.attempts)
+            if (settings.attempts && played >= *settings.attempts) {
+                finished = true;
                 break;
+            }
             flow.LoadNext();
+            loads = flow.LoadedEvents();
             if (bot)
                 bot->Reset();
             attempt = NewAttempt(*service, runtime, frame);
@@ -185,6 +218,8 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
     }
     result.report["played"] = played;
     result.report["completed"] = completed;
+    result.interrupted = !finished && stopping();
+    result.report["interrupted"] = result.interrupted;
     result.frames = frame;
     return result;
 }
