@@ -132,10 +132,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const size_t x = value.find('x');
             int w = 0, h = 0;
             if (x == std::string::npos || !ParseNumber(value.substr(0, x), w) ||
-                !ParseNumber(value.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 ||
-                h > 8192) {
-                result.error = "--size needs WIDTHxHEIGHT in pixels (16 to 8192), not '" + value +
-                               "'";
+                !ParseNumber(value.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                result.error =
+                    "--size needs WIDTHxHEIGHT in pixels (16 to 8192), not '" + value + "'";
                 return result;
             }
             o.width = w;

@@ -35,8 +35,7 @@ std::string CheckWritable(const std::filesystem::path& path) {
     if (path.has_parent_path() && !std::filesystem::exists(path.parent_path(), error)) {
         std::filesystem::create_directories(path.parent_path(), error);
         if (error)
-            return "cannot make the folder " + path.parent_path().string() + ": " +
-                   error.message();
+            return "cannot make the folder " + path.parent_path().string() + ": " + error.message();
     }
     if (std::filesystem::is_directory(path, error))
         return path.string() + " is a folder";

@@ -37,7 +37,7 @@ class Capture::Sink : public spdlog::sinks::base_sink<std::mutex> {
 void WriteToStandardError() {
     const auto level = spdlog::get_level();
     auto logger = std::make_shared<spdlog::logger>(
-        "parklane", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        "", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     logger->set_level(level);
     spdlog::set_default_logger(std::move(logger));
 }
