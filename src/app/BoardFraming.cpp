@@ -90,7 +90,7 @@ CameraFit FitCamera(const Bounds& box, const Lens& lens, float aspect, float fil
         fit.orthographicSize = std::max(halfHeight, 1e-3f);
         distance = std::max(glm::dot(centre - lens.position, forward), inFront);
     } else {
-        distance = std::max(distance, inFront);
+        distance = std::max({distance, inFront, lens.minDistance});
     }
     fit.position = centre - forward * distance;
     return fit;
@@ -130,7 +130,7 @@ std::optional<Bounds> BoardBounds(const host::Runtime& runtime) {
     return all;
 }
 
-bool FrameBoard(host::Runtime& runtime) {
+bool FrameBoard(host::Runtime& runtime, float minDistance) {
     host::Camera* camera = host::Camera::Main(runtime);
     if (!camera)
         return false;
@@ -143,6 +143,7 @@ bool FrameBoard(host::Runtime& runtime) {
     lens.orthographic = camera->orthographic;
     lens.nearClip = camera->nearClip;
     lens.position = camera->GetNode().Position();
+    lens.minDistance = minDistance;
     const CameraFit fit = FitCamera(*box, lens, camera->Aspect());
     camera->GetNode().SetPosition(fit.position);
     if (camera->orthographic)
@@ -157,7 +158,15 @@ void BoardFramer::Update() {
     if (camera == camera_.Get() && width_ == runtime_.ScreenWidth() &&
         height_ == runtime_.ScreenHeight())
         return;
-    if (FrameBoard(runtime_)) {
+    if (camera != camera_.Get()) {
+        // A new scene: how far its own camera stands from the board.
+        const auto box = BoardBounds(runtime_);
+        if (!box)
+            return;
+        sceneDistance_ = glm::dot(box->Centre() - camera->GetNode().Position(),
+                                  camera->GetNode().Forward());
+    }
+    if (FrameBoard(runtime_, sceneDistance_)) {
         camera_ = camera;
         width_ = runtime_.ScreenWidth();
         height_ = runtime_.ScreenHeight();

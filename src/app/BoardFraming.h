@@ -39,6 +39,9 @@ struct Lens {
     bool orthographic = false;
     float nearClip = 0.3f;
     host::Vec3 position{0, 0, 0};  // the current one: an orthographic fit keeps its distance
+    // A perspective camera comes no nearer than this to the box's centre
+    // (the scene's own framing, so a small board is not blown up).
+    float minDistance = 0;
 };
 constexpr float kBoardFill = 0.94f;
 CameraFit FitCamera(const Bounds& box, const Lens& lens, float aspect, float fill = kBoardFill);
@@ -48,12 +51,13 @@ CameraFit FitCamera(const Bounds& box, const Lens& lens, float aspect, float fil
 // roads run on past the board). Nothing when no board is loaded.
 std::optional<Bounds> BoardBounds(const host::Runtime& runtime);
 
-// Moves the main camera so the board fits the runtime's screen. False when
-// there is no camera or no board.
-bool FrameBoard(host::Runtime& runtime);
+// Moves the main camera so the board fits the runtime's screen, no nearer
+// than `minDistance` (see Lens). False when there is no camera or no board.
+bool FrameBoard(host::Runtime& runtime, float minDistance = 0);
 
 // Frames the board again whenever the camera (a new level's scene) or the
-// screen's shape changed; call once a frame.
+// screen's shape changed; call once a frame. A new scene's camera keeps its
+// own distance where the board fits at it, and moves back where it does not.
 class BoardFramer {
   public:
     explicit BoardFramer(host::Runtime& runtime) : runtime_(runtime) {}
@@ -62,6 +66,7 @@ class BoardFramer {
   private:
     host::Runtime& runtime_;
     host::Weak<host::Camera> camera_;
+    float sceneDistance_ = 0;
     int width_ = 0, height_ = 0;
 };
 

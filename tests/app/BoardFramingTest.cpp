@@ -82,6 +82,22 @@ TEST(BoardFramingTest, TheBoardFitsEveryScreenShapeCentred) {
     EXPECT_GT(narrow, wide);
 }
 
+TEST(BoardFramingTest, ASmallBoardIsNotBlownUp) {
+    Lens lens;
+    lens.rotation = host::QuatFromEuler({60, 0, 0});
+    lens.verticalFovDegrees = 40;
+    Bounds box;
+    box.Add({-3, 0, -2});
+    box.Add({3, 1, 2});
+    const float fits = glm::length(FitCamera(box, lens, 9 / 16.0f).position - box.Centre());
+    lens.minDistance = fits + 10;
+    EXPECT_NEAR(glm::length(FitCamera(box, lens, 9 / 16.0f).position - box.Centre()), fits + 10,
+                1e-3f);
+    // Where the board needs more room than that, it gets it.
+    lens.minDistance = fits / 2;
+    EXPECT_NEAR(glm::length(FitCamera(box, lens, 9 / 16.0f).position - box.Centre()), fits, 1e-3f);
+}
+
 TEST(BoardFramingTest, AnOrthographicCameraTakesTheSizeThatFits) {
     Lens lens;
     lens.rotation = host::QuatFromEuler({90, 0, 0});  // straight down
@@ -140,7 +156,8 @@ TEST(BoardFramingTest, Level24FitsAPhoneScreen) {
         cutOff = cutOff || !onScreen(*garage, 0.75f);
     EXPECT_TRUE(cutOff) << "the scene's camera already fits; the test shows nothing";
 
-    ASSERT_TRUE(app::FrameBoard(runtime));
+    app::BoardFramer framer(runtime);
+    framer.Update();
     for (const host::Node* garage : garages())
         EXPECT_TRUE(onScreen(*garage, 0.75f)) << garage->Name();
     for (const auto& root : runtime.Roots())
