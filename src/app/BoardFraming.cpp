@@ -163,8 +163,8 @@ void BoardFramer::Update() {
         const auto box = BoardBounds(runtime_);
         if (!box)
             return;
-        sceneDistance_ = glm::dot(box->Centre() - camera->GetNode().Position(),
-                                  camera->GetNode().Forward());
+        sceneDistance_ =
+            glm::dot(box->Centre() - camera->GetNode().Position(), camera->GetNode().Forward());
     }
     if (FrameBoard(runtime_, sceneDistance_)) {
         camera_ = camera;

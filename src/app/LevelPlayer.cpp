@@ -147,16 +147,39 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
     Attempt attempt = NewAttempt(*service, runtime, frame);
     uint64_t loads = flow.LoadedEvents();
     bool finished = false;
+    // A decided attempt goes into the report; true once enough were played.
+    auto record = [&] {
+        ++played;
+        if (attempt.entry["result"] == ToString(LevelOutcome::Complete))
+            ++completed;
+        host::log::Info("Level {} (index {}): {} after {} moves",
+                        attempt.entry["levelNumber"].get<int>(), attempt.entry["index"].get<int>(),
+                        attempt.entry["result"].get<std::string>(),
+                        attempt.entry["movesUsed"].get<int>());
+        result.report["levels"].push_back(std::move(attempt.entry));
+        return settings.attempts && played >= *settings.attempts;
+    };
     while (!stopping()) {
         if (settings.frameLimit && frame >= *settings.frameLimit) {
             finished = true;
             break;
         }
+        if (settings.beforeFrame)
+            settings.beforeFrame(frame);
         if (flow.LoadedEvents() != loads) {
-            // Someone else loaded a level (a key): this attempt is void.
+            // Someone else loaded a level (a key): an attempt still being
+            // played is void, a decided one counts.
             loads = flow.LoadedEvents();
-            host::log::Info("Level {} was loaded from outside; the attempt at level {} is dropped",
-                            service->LevelNumber(), attempt.entry["levelNumber"].get<int>());
+            if (attempt.decidedFrame >= 0) {
+                if (record()) {
+                    finished = true;
+                    break;
+                }
+            } else {
+                host::log::Info(
+                    "Level {} was loaded from outside; the attempt at level {} is dropped",
+                    service->LevelNumber(), attempt.entry["levelNumber"].get<int>());
+            }
             if (bot)
                 bot->Reset();
             attempt = NewAttempt(*service, runtime, frame);
@@ -197,15 +220,7 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
             attempt.entry["wallSeconds"] = wall.count();
         }
         if (attempt.decidedFrame >= 0 && frame - attempt.decidedFrame >= kFramesAfterResult) {
-            ++played;
-            if (*flow.Decided() == LevelOutcome::Complete)
-                ++completed;
-            host::log::Info(
-                "Level {} (index {}): {} after {} moves", attempt.entry["levelNumber"].get<int>(),
-                attempt.entry["index"].get<int>(), attempt.entry["result"].get<std::string>(),
-                attempt.entry["movesUsed"].get<int>());
-            result.report["levels"].push_back(std::move(attempt.entry));
-            if (settings.attempts && played >= *settings.attempts) {
+            if (record()) {
                 finished = true;
                 break;
             }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace GamePlay::Components {
@@ -28,6 +29,9 @@ struct PlaySettings {
     // Set from a signal handler to stop between frames (and to cut a long
     // board filling short).
     const std::atomic<bool>* quit = nullptr;
+    // Called before each frame with its number, as the window's keys would
+    // act between frames (tests reload a level through it).
+    std::function<void(int64_t)> beforeFrame;
 };
 
 struct PlayResult {

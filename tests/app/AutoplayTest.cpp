@@ -348,6 +348,24 @@ TEST(AutoplayTest, TheBotGoesOnAfterALevelIsReloadedUnderIt) {
     EXPECT_EQ(flow.MovesUsed(), 1) << "no move on the reloaded board after " << frame << " frames";
 }
 
+TEST(AutoplayTest, AReloadStartsANewAttemptInTheReport) {
+    // R pressed 40 frames into level 3: that attempt is dropped, the one on
+    // the reloaded board is played and reported from the reload on.
+    app::GameSession session(Settings(3, 4));
+    app::PlaySettings play;
+    play.attempts = 1;
+    play.beforeFrame = [&session](int64_t frame) {
+        if (frame == 40)
+            session.GamePlay()->LoadLevel();
+    };
+    const app::PlayResult result = app::PlayLevels(session, play);
+    ASSERT_EQ(result.report["played"], 1);
+    const json& entry = result.report["levels"][0];
+    EXPECT_EQ(entry["levelNumber"], 3);
+    EXPECT_NE(entry["result"], "Fail") << "the bot gave the reloaded level up";
+    EXPECT_LE(entry["frames"].get<int64_t>(), result.frames - 40);
+}
+
 TEST(AutoplayTest, AStopAskedBeforehandEndsTheRunMarkedInterrupted) {
     app::GameSession session(Settings(2, 1));
     std::atomic<bool> quit{true};
