@@ -363,7 +363,9 @@ TEST(AutoplayTest, AReloadStartsANewAttemptInTheReport) {
     const json& entry = result.report["levels"][0];
     EXPECT_EQ(entry["levelNumber"], 3);
     EXPECT_NE(entry["result"], "Fail") << "the bot gave the reloaded level up";
-    EXPECT_LE(entry["frames"].get<int64_t>(), result.frames - 40);
+    // The run: 40 frames before the reload, the attempt, then the 78
+    // frames (1.3 s) the win page takes before the run ends.
+    EXPECT_EQ(entry["frames"].get<int64_t>(), result.frames - 40 - 78);
 }
 
 TEST(AutoplayTest, AStopAskedBeforehandEndsTheRunMarkedInterrupted) {
