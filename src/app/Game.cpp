@@ -243,7 +243,9 @@ int RunGame(const Options& options) {
     const PlayResult result = PlayLevels(game, play);
     host::log::Info("Parklane stopped after {} frames", result.frames);
     if (!result.started && !result.interrupted) {
-        std::fprintf(stderr, "parklane: nothing to play: no usable level list in %s\n",
+        std::fprintf(stderr,
+                     "parklane: nothing to play: no level could be loaded from %s (the log above "
+                     "says why)\n",
                      resources.string().c_str());
         return 1;
     }

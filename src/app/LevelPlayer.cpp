@@ -9,6 +9,7 @@
 #include "app/LevelFlow.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
+#include "host/scene/SceneManager.h"
 #include "puzzle/board/GarageController.h"
 #include "puzzle/board/GridUtils.h"
 #include "puzzle/board/ParkingLot.h"
@@ -30,6 +31,9 @@ namespace {
 
 // The win page opens 1.3 s after the result; the next level follows it.
 constexpr int64_t kFramesAfterResult = 78;
+// A level's board scene is there a frame after the load; one still missing
+// after this many frames cannot be loaded.
+constexpr int64_t kFramesForABoard = 30;
 
 json SeatsJson(const Vehicle* vehicle) {
     json seats = json::array();
@@ -147,6 +151,7 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
     Attempt attempt = NewAttempt(*service, runtime, frame);
     uint64_t loads = flow.LoadedEvents();
     bool finished = false;
+    bool anyBoard = false;
     // A decided attempt goes into the report; true once enough were played.
     auto record = [&] {
         ++played;
@@ -208,6 +213,21 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
                     attempt.entry["fillAttempts"] = board->Fill()->LastFillAttempts();
             }
         }
+        if (!attempt.boardSeen && !flow.Decided() &&
+            frame - attempt.startFrame == kFramesForABoard && !SortController::Find(runtime) &&
+            !runtime.Scenes().HasPendingLoad()) {
+            host::log::Error("Level {}: its board scene {} did not load",
+                             attempt.entry["levelNumber"].get<int>(),
+                             attempt.entry["scene"].get<std::string>());
+            if (!anyBoard) {
+                // Not one board came up: there is nothing to play.
+                result.started = false;
+                break;
+            }
+            if (bot)
+                flow.GiveUp();
+        }
+        anyBoard = anyBoard || attempt.boardSeen;
         if (flow.Decided() && attempt.decidedFrame < 0) {
             attempt.decidedFrame = frame;
             const int64_t frames = frame - attempt.startFrame;

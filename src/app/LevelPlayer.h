@@ -39,7 +39,9 @@ struct PlayResult {
     // attempt (see PlayLevels).
     nlohmann::json report;
     int64_t frames = 0;
-    bool started = false;  // false when the game had no levels to play
+    // False when the game had no levels to play, or the first level's board
+    // scene could not be loaded.
+    bool started = false;
     // Stopped by `quit` before the asked attempts (or the frame limit) were
     // done; the report says so too ("interrupted").
     bool interrupted = false;

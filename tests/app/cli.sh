@@ -51,6 +51,13 @@ nothing-to-play)
     PARKLANE_RESOURCES_DIR="$work/missing" run --headless --fast $mode --data-dir "$work/data"
     [ "$(code)" != 0 ] || fail "$mode: exit 0 without resources"
   done
+  # The level list is there, the board scenes are not.
+  cp "$resources/LevelData_Ordered.json" "$work/res/LevelData_Ordered.json" && rm -rf "$work/res/Scenes"
+  for mode in "--frames 100" "--autoplay 1" "--check-levels --seeds 1"; do
+    # shellcheck disable=SC2086
+    PARKLANE_RESOURCES_DIR="$work/res" run --headless --fast $mode --data-dir "$work/data"
+    [ "$(code)" != 0 ] || fail "$mode: exit 0 without board scenes"
+  done
   ;;
 copied-build)
   # A copy of the executable reads the resources beside it, not the build
