@@ -21,7 +21,6 @@
 namespace app {
 
 using GamePlay::Components::FillController;
-
 using GamePlay::Components::GridUtils;
 using GamePlay::Components::SortController;
 using GamePlay::Components::Vehicle;
