@@ -149,9 +149,13 @@ int RunGame(const Options& options) {
 
     const bool headless = options.headless || options.checkLevels;
     if (!headless && !HasDisplay(Env("DISPLAY"), Env("WAYLAND_DISPLAY"), Env("SDL_VIDEODRIVER"))) {
+        const std::string why = *Env("SDL_VIDEODRIVER")
+                                    ? std::string("SDL_VIDEODRIVER is ") + Env("SDL_VIDEODRIVER")
+                                    : "DISPLAY and WAYLAND_DISPLAY are not set";
         std::fprintf(stderr,
-                     "parklane: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are "
-                     "not set); run with --headless to play without one\n");
+                     "parklane: no display to open a window on (%s); run with --headless to play "
+                     "without one\n",
+                     why.c_str());
         return 1;
     }
     const std::filesystem::path resources = ResourcesRoot();
