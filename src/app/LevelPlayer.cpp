@@ -215,9 +215,12 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
         if (!attempt.boardSeen && !flow.Decided() &&
             frame - attempt.startFrame == kFramesForABoard && !SortController::Find(runtime) &&
             !runtime.Scenes().HasPendingLoad()) {
-            host::log::Error("Level {}: its board scene {} did not load",
+            host::log::Error("Level {}: its board scene {} did not load; {}",
                              attempt.entry["levelNumber"].get<int>(),
-                             attempt.entry["scene"].get<std::string>());
+                             attempt.entry["scene"].get<std::string>(),
+                             !anyBoard ? "nothing to play, stopping"
+                             : bot     ? "the bot gives the level up"
+                                       : "waiting for another level");
             if (!anyBoard) {
                 // Not one board came up: there is nothing to play.
                 result.started = false;
