@@ -52,10 +52,8 @@ constexpr double kPerReachableLot = 4;
 constexpr double kUndo = -40;
 constexpr double kNoise = 0.5;
 
-using Counts = std::array<int, GamePlay::Data::kColorTypeCount>;
-
-Counts CountsOf(const Vehicle* vehicle) {
-    Counts counts{};
+ColourCounts CountsOf(const Vehicle* vehicle) {
+    ColourCounts counts{};
     if (!vehicle)
         return counts;
     for (ColorType colour : vehicle->SeatColors()) {
@@ -65,14 +63,14 @@ Counts CountsOf(const Vehicle* vehicle) {
     return counts;
 }
 
-int Passengers(const Counts& counts) {
+int Passengers(const ColourCounts& counts) {
     int n = 0;
     for (size_t c = 1; c < counts.size(); ++c)
         n += counts[c];
     return n;
 }
 
-int ColoursIn(const Counts& counts) {
+int ColoursIn(const ColourCounts& counts) {
     int n = 0;
     for (size_t c = 1; c < counts.size(); ++c)
         n += counts[c] > 0 ? 1 : 0;
@@ -225,10 +223,71 @@ void Autoplayer::Tap(const ParkingLot& lot) {
     }
 }
 
+double ScoreMove(const MoveFacts& facts) {
+    const ColourCounts& mine = facts.mover;
+    const int passengers = Passengers(mine);
+    double score = 0;
+    if (passengers == 0) {
+        // An empty vehicle takes what its mixed neighbours hand over.
+        for (const ColourCounts& p : facts.partners)
+            score += ColoursIn(p) > 1 ? kEmptyVehiclePartner : 0;
+    } else {
+        // The colour the arrival would gather most of.
+        int bestGain = 0, bestReach = 0;
+        size_t lead = 0;
+        for (size_t c = 1; c < mine.size(); ++c) {
+            if (mine[c] == 0)
+                continue;
+            int available = 0;
+            for (const ColourCounts& p : facts.partners) {
+                const int k = p[c];
+                available += (k > 0 && k < 4) ? k : 0;
+            }
+            const int gain = std::min(available, 4 - mine[c]);
+            if (mine[c] + gain > bestReach || (mine[c] + gain == bestReach && gain > bestGain)) {
+                bestReach = mine[c] + gain;
+                bestGain = gain;
+                lead = c;
+            }
+        }
+        score += bestGain * kPerGathered;
+        if (bestReach == 4)
+            score += kFillsVehicle;
+        // What it hands over may finish a neighbour.
+        for (const ColourCounts& theirs : facts.partners) {
+            for (size_t c = 1; c < mine.size(); ++c) {
+                if (c != lead && mine[c] > 0 && theirs[c] >= 2 && theirs[c] + mine[c] >= 4) {
+                    score += kFillsNeighbour;
+                    break;
+                }
+            }
+        }
+    }
+    if (facts.leavesWayOut)
+        score += kFreesWayOut;
+    if (facts.entersWayOut)
+        score += kBlocksWayOut;
+    if (facts.leavesGarageLot)
+        score += kReleasesGarage;
+    score += kPerReachableLot * facts.reachableChange;
+    if (facts.undoesLastMove)
+        score += kUndo;
+    return score;
+}
+
+std::vector<size_t> BestFirst(const std::vector<double>& scores) {
+    std::vector<size_t> order(scores.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return scores[a] > scores[b]; });
+    return order;
+}
+
 std::vector<Autoplayer::Move> Autoplayer::RankMoves(const SortController& board) {
     const GridData& grid = board.Grid();
     const std::vector<ParkingLot*> lots = GridUtils::AllLots(grid);
-    std::map<const ParkingLot*, Counts> counts;
+    std::map<const ParkingLot*, ColourCounts> counts;
     for (const ParkingLot* lot : lots)
         counts[lot] = CountsOf(lot->GetVehicle());
 
@@ -240,7 +299,6 @@ std::vector<Autoplayer::Move> Autoplayer::RankMoves(const SortController& board)
     }
 
     std::vector<ParkingLot*> sources, targets;
-    std::map<const ParkingLot*, bool> tappable;
     for (ParkingLot* lot : lots) {
         const Vehicle* vehicle = lot->GetVehicle();
         const bool source = vehicle && !vehicle->isComplete && !lot->isBlocked &&
@@ -252,79 +310,39 @@ std::vector<Autoplayer::Move> Autoplayer::RankMoves(const SortController& board)
     }
     const int reachableNow = ReachableEmptyLots(grid, nullptr, nullptr);
 
+    // What the board says about each legal move, then the scoring, which
+    // looks at nothing else.
     std::uniform_real_distribution<double> noise(0, kNoise);
     std::vector<Move> moves;
+    std::vector<double> scores;
     for (ParkingLot* from : sources) {
-        const Counts& mine = counts[from];
-        const int passengers = Passengers(mine);
         for (ParkingLot* to : targets) {
             if (refused_.count({from, to}))
                 continue;
             const auto path = PathFinder::FindPath(grid, from, to);
             if (path.empty() || path.back() != to)
                 continue;
-
-            std::vector<const ParkingLot*> partners;
+            MoveFacts facts;
+            facts.mover = counts[from];
             for (const ParkingLot* n : GridUtils::AdjacentLots(grid, *to)) {
                 if (n != from && IsPartner(n))
-                    partners.push_back(n);
+                    facts.partners.push_back(counts[n]);
             }
-
-            double score = 0;
-            if (passengers == 0) {
-                for (const ParkingLot* p : partners)
-                    score += ColoursIn(counts[p]) > 1 ? kEmptyVehiclePartner : 0;
-            } else {
-                // The colour the arrival would gather most of.
-                int bestGain = 0, bestReach = 0;
-                size_t lead = 0;
-                for (size_t c = 1; c < mine.size(); ++c) {
-                    if (mine[c] == 0)
-                        continue;
-                    int available = 0;
-                    for (const ParkingLot* p : partners) {
-                        const int k = counts[p][c];
-                        available += (k > 0 && k < 4) ? k : 0;
-                    }
-                    const int gain = std::min(available, 4 - mine[c]);
-                    if (mine[c] + gain > bestReach ||
-                        (mine[c] + gain == bestReach && gain > bestGain)) {
-                        bestReach = mine[c] + gain;
-                        bestGain = gain;
-                        lead = c;
-                    }
-                }
-                score += bestGain * kPerGathered;
-                if (bestReach == 4)
-                    score += kFillsVehicle;
-                // What it hands over may finish a neighbour.
-                for (const ParkingLot* p : partners) {
-                    const Counts& theirs = counts[p];
-                    for (size_t c = 1; c < mine.size(); ++c) {
-                        if (c != lead && mine[c] > 0 && theirs[c] >= 2 &&
-                            theirs[c] + mine[c] >= 4) {
-                            score += kFillsNeighbour;
-                            break;
-                        }
-                    }
-                }
-            }
-            if (Contains(waysOut, from))
-                score += kFreesWayOut;
-            if (Contains(waysOut, to))
-                score += kBlocksWayOut;
-            if (Contains(garageLots, from))
-                score += kReleasesGarage;
-            score += kPerReachableLot * (ReachableEmptyLots(grid, from, to) - reachableNow);
-            if (lastMove_ == std::pair<const void*, const void*>{to, from})
-                score += kUndo;
-            score += noise(random_);
+            facts.leavesWayOut = Contains(waysOut, from);
+            facts.entersWayOut = Contains(waysOut, to);
+            facts.leavesGarageLot = Contains(garageLots, from);
+            facts.reachableChange = ReachableEmptyLots(grid, from, to) - reachableNow;
+            facts.undoesLastMove = lastMove_ == std::pair<const void*, const void*>{to, from};
+            const double score = ScoreMove(facts) + noise(random_);
             moves.push_back({from, to, score});
+            scores.push_back(score);
         }
     }
-    std::stable_sort(moves.begin(), moves.end(),
-                     [](const Move& a, const Move& b) { return a.score > b.score; });
-    return moves;
+    std::vector<Move> ranked;
+    ranked.reserve(moves.size());
+    for (size_t i : BestFirst(scores))
+        ranked.push_back(moves[i]);
+    return ranked;
 }
 
 bool Autoplayer::BoardAtRest(const SortController& board, const LevelFlow& flow) const {
@@ -353,6 +371,12 @@ void Autoplayer::Abandon(SortController& board) {
 }
 
 Autoplayer::Status Autoplayer::BeforeFrame(const LevelFlow& flow) {
+    // A level loaded behind the bot's back (the R, N or P keys) is a new
+    // board: what it was waiting for will never come.
+    if (flow.LoadedEvents() != loadsSeen_) {
+        Reset();
+        loadsSeen_ = flow.LoadedEvents();
+    }
     SortController* board = SortController::Find(runtime_);
     if (!board || flow.Decided())
         return Status::Playing;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -10,6 +11,7 @@
 #include "host/core/Math.h"
 #include "host/core/Object.h"
 #include "host/physics/PointerInput.h"
+#include "puzzle/data/ColorType.h"
 
 namespace host {
 class Runtime;
@@ -23,6 +25,26 @@ class SortController;
 namespace app {
 
 class LevelFlow;
+
+// Passengers of one vehicle by colour (index: the colour's number; 0, NONE,
+// is never counted).
+using ColourCounts = std::array<int, GamePlay::Data::kColorTypeCount>;
+
+// What the bot knows about one legal move, as plain data.
+struct MoveFacts {
+    ColourCounts mover{};                // the moving vehicle's passengers
+    std::vector<ColourCounts> partners;  // vehicles beside the target that can trade
+    bool leavesWayOut = false;           // it stood in a full vehicle's way out
+    bool entersWayOut = false;           // it would park in one
+    bool leavesGarageLot = false;        // it stood on a garage's exit lot
+    int reachableChange = 0;             // empty lots reachable from a road, after minus before
+    bool undoesLastMove = false;
+};
+
+// The move's worth by the strategy below, without the tie-breaking noise.
+double ScoreMove(const MoveFacts& facts);
+// Indices of `scores` from the highest; equal scores keep their order.
+std::vector<size_t> BestFirst(const std::vector<double>& scores);
 
 // The autoplay bot. It plays through the same path a finger does: for a move
 // it taps the vehicle's lot and then an empty lot, each tap a press and
@@ -60,7 +82,8 @@ class Autoplayer {
     // A new level is loading: forget the old board.
     void Reset();
 
-    // Every legal move on the board now, best first.
+    // Every legal move on the board now, best first: the facts of each move
+    // read from the board, scored by ScoreMove plus the seeded noise.
     std::vector<Move> RankMoves(const GamePlay::Components::SortController& board);
     // The screen point that taps this lot, if a tap there reaches it.
     std::optional<host::Vec2> TapPoint(const GamePlay::Components::ParkingLot& lot) const;
@@ -89,6 +112,7 @@ class Autoplayer {
     std::set<std::pair<const void*, const void*>> refused_;
     std::pair<const void*, const void*> lastMove_{nullptr, nullptr};
     int64_t taps_ = 0;
+    uint64_t loadsSeen_ = 0;
 };
 
 }  // namespace app

@@ -25,7 +25,8 @@ std::string UsageText() {
            "  --seed N             seed every random source from N\n"
            "  --data-dir DIR       persistent data directory (also PARKLANE_DATA_DIR)\n"
            "  --log-level LEVEL    info, warning, error or off\n"
-           "  --autoplay N         a bot plays N levels from the saved one, then exits\n"
+           "  --size WxH           window or picture size in pixels (default 540x960)\n"
+           "  --autoplay N         the bot makes N attempts from the saved level, then exits\n"
            "  --report FILE        with --autoplay: write what was played as JSON\n"
            "  --screenshot FILE    write the last frame as a PNG when the run ends\n"
            "  --check-levels       the bot plays every shipped level; fails if one is never won\n"
@@ -125,6 +126,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.screenshotPath = value;
+        } else if (name == "--size") {
+            if (!takeValue())
+                return result;
+            const size_t x = value.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(value.substr(0, x), w) ||
+                !ParseNumber(value.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                result.error =
+                    "--size needs WIDTHxHEIGHT in pixels (16 to 8192), not '" + value + "'";
+                return result;
+            }
+            o.width = w;
+            o.height = h;
         } else if (name == "--check-levels" && !inlineValue) {
             o.checkLevels = true;
         } else if (name == "--seeds") {

@@ -19,6 +19,7 @@ struct Options {
     std::optional<int64_t> autoplay;  // the bot plays this many levels, then exit 0
     std::string reportPath;           // where the autoplay report goes
     std::string screenshotPath;       // a PNG of the last frame, written at the end
+    int width = 540, height = 960;    // the window's (or the offscreen picture's) size
     bool checkLevels = false;         // play every shipped level with the bot
     int64_t seeds = 5;                // seeds per level for --check-levels
     bool help = false;

@@ -1,15 +1,19 @@
 #include "app/Game.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 
+#include "app/BoardFraming.h"
 #include "app/GameSession.h"
 #include "app/LevelChecker.h"
 #include "app/LevelPlayer.h"
+#include "app/Locations.h"
 #include "host/audio/SdlAudioBackend.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
@@ -25,14 +29,19 @@
 #ifndef PARKLANE_RESOURCES_DIR
 #define PARKLANE_RESOURCES_DIR "assets/resources"
 #endif
+#ifndef PARKLANE_PACKAGE_DIR
+#define PARKLANE_PACKAGE_DIR "DefaultPackage"
+#endif
 
 namespace app {
 
 namespace {
 
 std::atomic<bool> quitRequested{false};
+std::atomic<int> stopSignal{0};
 
-void OnSignal(int) {
+void OnSignal(int signal) {
+    stopSignal = signal;
     quitRequested = true;
 }
 
@@ -52,15 +61,14 @@ uint64_t ChooseSeed(const Options& options) {
     return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-bool WriteReport(const std::string& path, const nlohmann::json& report) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << report.dump(2) << '\n';
-    out.close();
-    if (!out) {
-        host::log::Error("Cannot write the report to {}", path);
-        return false;
-    }
-    return true;
+const char* Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The exit code of a run a signal stopped: the shell's 128 + signal.
+int StoppedCode() {
+    return stopSignal != 0 ? 128 + stopSignal.load() : 0;
 }
 
 int CheckShippedLevels(const Options& options) {
@@ -68,7 +76,17 @@ int CheckShippedLevels(const Options& options) {
     settings.resourcesRoot = host::Paths::ResourcesRoot();
     settings.seeds = options.seeds;
     settings.firstSeed = options.seed.value_or(1);
+    settings.quit = &quitRequested;
     const std::vector<LevelCheck> checks = CheckLevels(settings);
+    if (quitRequested) {
+        std::fprintf(stderr, "parklane: the level check was stopped\n");
+        return stopSignal != 0 ? StoppedCode() : 1;
+    }
+    if (checks.empty()) {
+        std::fprintf(stderr, "parklane: nothing to check: no level list in %s\n",
+                     host::Paths::ResourcesRoot().string().c_str());
+        return 1;
+    }
     std::fputs(FormatChecks(checks).c_str(), stdout);
     if (AnyNeverCompleted(checks)) {
         std::fputs("some levels were never completed\n", stdout);
@@ -77,48 +95,120 @@ int CheckShippedLevels(const Options& options) {
     return 0;
 }
 
+// Both output files can be written, or the run is not worth starting.
+bool CheckOutputs(const Options& options) {
+    for (const auto& [path, what] : {std::pair{options.screenshotPath, "--screenshot"},
+                                     std::pair{options.reportPath, "--report"}}) {
+        if (path.empty())
+            continue;
+        if (const std::string why = CheckWritable(path); !why.empty()) {
+            std::fprintf(stderr, "parklane: %s %s: %s\n", what, path.c_str(), why.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SaveScreenshot(host::Display& display, const std::filesystem::path& path) {
+    const auto image = display.Capture();
+    const std::string png = image ? EncodePng(*image) : std::string();
+    if (png.empty()) {
+        host::log::Error("No picture for the screenshot {}; nothing written", path.string());
+        return false;
+    }
+    return WriteFileChecked(path, png, "screenshot");
+}
+
 }  // namespace
 
+bool HasDisplay(std::string_view x11, std::string_view wayland, std::string_view videoDriver) {
+    if (videoDriver == "offscreen" || videoDriver == "dummy")
+        return false;
+    // A driver asked for by name (kmsdrm, say) needs neither variable.
+    return !videoDriver.empty() || !x11.empty() || !wayland.empty();
+}
+
 std::filesystem::path ResourcesRoot() {
-    if (const char* env = std::getenv("PARKLANE_RESOURCES_DIR"); env && *env)
-        return env;
-    return PARKLANE_RESOURCES_DIR;
+    return ChooseDataFolder(Env("PARKLANE_RESOURCES_DIR"), ExecutableFolder() / "resources",
+                            PARKLANE_RESOURCES_DIR, "LevelData_Ordered.json");
+}
+
+std::filesystem::path PackageRoot() {
+    return ChooseDataFolder(Env("PARKLANE_PACKAGE_DIR"), ExecutableFolder() / "DefaultPackage",
+                            PARKLANE_PACKAGE_DIR, "DefaultPackage.manifest.json");
 }
 
 int RunGame(const Options& options) {
-    // The checker plays a hundred levels and prints its table where the log
-    // goes; every tap and every hop would be a line in between.
+    // The checker plays a hundred levels and prints its table; every tap and
+    // every hop would be a log line on the terminal.
     host::log::SetLevel(options.checkLevels && !options.logLevelGiven ? "off" : options.logLevel);
+    quitRequested = false;
+    stopSignal = 0;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    if (!host::Paths::Configure(DataDir(options), ResourcesRoot())) {
-        host::log::Error("Cannot use the data directory {}", DataDir(options).string());
+    const bool headless = options.headless || options.checkLevels;
+    if (!headless && !HasDisplay(Env("DISPLAY"), Env("WAYLAND_DISPLAY"), Env("SDL_VIDEODRIVER"))) {
+        const std::string why = *Env("SDL_VIDEODRIVER")
+                                    ? std::string("SDL_VIDEODRIVER is ") + Env("SDL_VIDEODRIVER")
+                                    : "DISPLAY and WAYLAND_DISPLAY are not set";
+        std::fprintf(stderr,
+                     "parklane: no display to open a window on (%s); run with --headless to play "
+                     "without one\n",
+                     why.c_str());
+        return 1;
+    }
+    const std::filesystem::path resources = ResourcesRoot();
+    if (std::error_code error; !std::filesystem::is_directory(resources, error)) {
+        std::fprintf(stderr,
+                     "parklane: nothing to play: no resources folder at %s (set "
+                     "PARKLANE_RESOURCES_DIR to the folder that holds LevelData_Ordered.json)\n",
+                     resources.string().c_str());
+        return 1;
+    }
+    // The framework's resource manager reads the package from here.
+    if (!*Env("PARKLANE_PACKAGE_DIR"))
+        setenv("PARKLANE_PACKAGE_DIR", PackageRoot().c_str(), 1);
+
+    if (!host::Paths::Configure(DataDir(options), resources)) {
+        host::log::Error("Cannot use the data directory {}; stopping", DataDir(options).string());
         return 1;
     }
     if (options.checkLevels)
         return CheckShippedLevels(options);
+    if (!CheckOutputs(options))
+        return 1;
 
     const host::AppInfo info = host::AppInfo::Collect(PARKLANE_VERSION);
     const uint64_t seed = ChooseSeed(options);
-    host::log::Info("{} {} starting ({}, data in {}, seed {})", info.productName, info.version,
-                    options.headless ? "headless" : "window",
+    host::log::Info("{} {} starting ({}, resources in {}, data in {}, seed {})", info.productName,
+                    info.version, headless ? "headless" : "window", resources.string(),
                     host::Paths::PersistentDataDir().string(), seed);
 
     SessionSettings session;
-    session.resourcesRoot = host::Paths::ResourcesRoot();
+    session.resourcesRoot = resources;
     session.seed = seed;
     session.preferences =
         std::make_unique<host::SqlitePreferences>(host::SqlitePreferences::DefaultPath());
     GameSession game(std::move(session));
     // Before the load hooks, which load the clips through the backend. When
     // audio cannot open the runtime keeps its null backend and plays silent.
-    game.Runtime().SetAudioBackend(host::SdlAudioBackend::Open({.dummyDriver = options.headless}));
+    game.Runtime().SetAudioBackend(host::SdlAudioBackend::Open({.dummyDriver = headless}));
 
     // The window, or headless an offscreen picture for --screenshot; the
     // development keys act on the game-play service once it is up.
     host::Display display(game.Runtime());
-    display.Open({.headless = options.headless});
+    if (!display.Open({.width = options.width, .height = options.height, .headless = headless}))
+        return 1;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!headless && (display.IsHeadless() || !driver || std::strcmp(driver, "offscreen") == 0 ||
+                      std::strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr,
+                     "parklane: no window could be opened (video driver: %s); run with --headless "
+                     "to play without one\n",
+                     driver ? driver : "none");
+        return 1;
+    }
     display.keys.quit = [] { quitRequested = true; };
     display.keys.restart = [&game] {
         if (auto* service = game.GamePlay())
@@ -132,6 +222,20 @@ int RunGame(const Options& options) {
         if (auto* service = game.GamePlay())
             service->PreviousLevel();
     };
+    display.keys.screenshot = [&display] {
+        const std::filesystem::path path = std::filesystem::absolute(NextScreenshotPath("."));
+        if (SaveScreenshot(display, path))
+            host::log::Info("Saved the screenshot {}", path.lexically_normal().string());
+    };
+    // The board fits the screen whatever its shape, before input and drawing.
+    BoardFramer framer(game.Runtime());
+    const int framing =
+        game.Runtime().AddPhaseHook(host::Phase::Initialization, [&framer] { framer.Update(); });
+    struct RemoveHook {
+        host::Runtime& runtime;
+        int id;
+        ~RemoveHook() { runtime.RemovePhaseHook(id); }
+    } removeFraming{game.Runtime(), framing};
     display.DriveFrames();
 
     PlaySettings play;
@@ -142,19 +246,26 @@ int RunGame(const Options& options) {
     play.quit = &quitRequested;
     const PlayResult result = PlayLevels(game, play);
     host::log::Info("Parklane stopped after {} frames", result.frames);
-    if (!options.screenshotPath.empty() && !display.SaveScreenshot(options.screenshotPath))
+    if (!result.started && !result.interrupted) {
+        std::fprintf(stderr,
+                     "parklane: nothing to play: no level could be loaded from %s (the log above "
+                     "says why)\n",
+                     resources.string().c_str());
         return 1;
+    }
+    int code = StoppedCode();
+    if (!options.screenshotPath.empty() && !SaveScreenshot(display, options.screenshotPath))
+        code = 1;
 
     if (options.autoplay) {
         const auto& report = result.report;
-        host::log::Info("Autoplay: {} of {} levels completed", report["completed"].get<int>(),
-                        report["played"].get<int>());
-        if (!options.reportPath.empty() && !WriteReport(options.reportPath, report))
-            return 1;
-        if (!result.started)
-            return 1;
+        host::log::Info("Autoplay: {} of {} attempts completed{}", report["completed"].get<int>(),
+                        report["played"].get<int>(), result.interrupted ? " (interrupted)" : "");
+        if (!options.reportPath.empty() &&
+            !WriteFileChecked(options.reportPath, report.dump(2) + "\n", "report"))
+            code = 1;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace app

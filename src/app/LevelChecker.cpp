@@ -33,7 +33,8 @@ std::vector<LevelCheck> CheckLevels(const CheckSettings& settings) {
         return {};
     }
     std::vector<LevelCheck> checks;
-    for (size_t index = 1; index < list->levelData.size(); ++index) {
+    auto stopping = [&] { return settings.quit && settings.quit->load(); };
+    for (size_t index = 1; index < list->levelData.size() && !stopping(); ++index) {
         const auto& level = list->levelData[index];
         LevelCheck check;
         check.index = static_cast<int>(index);
@@ -42,7 +43,7 @@ std::vector<LevelCheck> CheckLevels(const CheckSettings& settings) {
         check.vehicles = level.vehicleCount;
         check.moveCount = level.moveCount;
         std::vector<double> moves, fills;
-        for (int64_t k = 0; k < settings.seeds; ++k) {
+        for (int64_t k = 0; k < settings.seeds && !stopping(); ++k) {
             SessionSettings session;
             session.resourcesRoot = settings.resourcesRoot;
             session.seed = settings.firstSeed + static_cast<uint64_t>(k);
@@ -51,7 +52,10 @@ std::vector<LevelCheck> CheckLevels(const CheckSettings& settings) {
             GameSession game(std::move(session));
             PlaySettings play;
             play.attempts = 1;
+            play.quit = settings.quit;
             const PlayResult played = PlayLevels(game, play);
+            if (played.interrupted)
+                break;
             ++check.runs;
             const auto& entries = played.report["levels"];
             if (entries.empty()) {

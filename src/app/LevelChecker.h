@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,11 +27,14 @@ struct CheckSettings {
     std::filesystem::path resourcesRoot;
     int64_t seeds = 5;
     uint64_t firstSeed = 1;  // seeds firstSeed, firstSeed + 1, ...
+    // Set from a signal handler: the check stops after the run being played
+    // (which itself stops between frames).
+    const std::atomic<bool>* quit = nullptr;
 };
 
 // Plays every shipped level (index 1 to the last; 0 is never played) once per
 // seed, each from a fresh start with nothing saved. Empty when the level list
-// cannot be read.
+// cannot be read; what was checked so far when `quit` was set.
 std::vector<LevelCheck> CheckLevels(const CheckSettings& settings);
 
 // level, scene, colours, vehicles, moves, completion rate, median and most

@@ -9,6 +9,7 @@
 #include "app/LevelFlow.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
+#include "host/scene/SceneManager.h"
 #include "puzzle/board/GarageController.h"
 #include "puzzle/board/GridUtils.h"
 #include "puzzle/board/ParkingLot.h"
@@ -19,6 +20,7 @@
 
 namespace app {
 
+using GamePlay::Components::FillController;
 using GamePlay::Components::GridUtils;
 using GamePlay::Components::SortController;
 using GamePlay::Components::Vehicle;
@@ -28,6 +30,9 @@ namespace {
 
 // The win page opens 1.3 s after the result; the next level follows it.
 constexpr int64_t kFramesAfterResult = 78;
+// A level's board scene is there a frame after the load; one still missing
+// after this many frames cannot be loaded.
+constexpr int64_t kFramesForABoard = 30;
 
 json SeatsJson(const Vehicle* vehicle) {
     json seats = json::array();
@@ -109,8 +114,23 @@ json WithoutWallTimes(json report) {
 
 PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
     PlayResult result;
-    result.report = {
-        {"seed", session.Seed()}, {"played", 0}, {"completed", 0}, {"levels", json::array()}};
+    result.report = {{"seed", session.Seed()},
+                     {"played", 0},
+                     {"completed", 0},
+                     {"interrupted", false},
+                     {"levels", json::array()}};
+    auto stopping = [quit = settings.quit] { return quit && quit->load(); };
+    // A board filling itself can take long (a huge garage count); a stop
+    // asked meanwhile ends it rather than waiting for it.
+    FillController::SetStopCheck(stopping);
+    struct ClearStopCheck {
+        ~ClearStopCheck() { FillController::SetStopCheck(nullptr); }
+    } clearStopCheck;
+    if (stopping()) {
+        result.interrupted = true;
+        result.report["interrupted"] = true;
+        return result;
+    }
     session.Start();
     auto* service = session.GamePlay();
     if (!service || !service->HasLevels()) {
@@ -128,9 +148,46 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
     FramePacer pacer(settings.fast);
     int64_t frame = 0, played = 0, completed = 0;
     Attempt attempt = NewAttempt(*service, runtime, frame);
-    while (!(settings.quit && *settings.quit)) {
-        if (settings.frameLimit && frame >= *settings.frameLimit)
+    uint64_t loads = flow.LoadedEvents();
+    bool finished = false;
+    bool anyBoard = false;
+    // A decided attempt goes into the report; true once enough were played.
+    auto record = [&] {
+        ++played;
+        if (attempt.entry["result"] == ToString(LevelOutcome::Complete))
+            ++completed;
+        host::log::Info("Level {} (index {}): {} after {} moves",
+                        attempt.entry["levelNumber"].get<int>(), attempt.entry["index"].get<int>(),
+                        attempt.entry["result"].get<std::string>(),
+                        attempt.entry["movesUsed"].get<int>());
+        result.report["levels"].push_back(std::move(attempt.entry));
+        return settings.attempts && played >= *settings.attempts;
+    };
+    while (!stopping()) {
+        if (settings.frameLimit && frame >= *settings.frameLimit) {
+            finished = true;
             break;
+        }
+        if (settings.beforeFrame)
+            settings.beforeFrame(frame);
+        if (flow.LoadedEvents() != loads) {
+            // Someone else loaded a level (a key): an attempt still being
+            // played is void, a decided one counts.
+            loads = flow.LoadedEvents();
+            if (attempt.decidedFrame >= 0) {
+                if (record()) {
+                    finished = true;
+                    break;
+                }
+            } else {
+                host::log::Info(
+                    "Level {} was loaded from outside; the attempt at level {} is dropped",
+                    service->LevelNumber(), attempt.entry["levelNumber"].get<int>());
+            }
+            if (bot)
+                bot->Reset();
+            attempt = NewAttempt(*service, runtime, frame);
+        }
         if (bot && !flow.Decided()) {
             if (bot->BeforeFrame(flow) == Autoplayer::Status::Stuck) {
                 host::log::Warning("Autoplay: no move left on level {}; giving it up",
@@ -155,6 +212,24 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
                     attempt.entry["fillAttempts"] = board->Fill()->LastFillAttempts();
             }
         }
+        if (!attempt.boardSeen && !flow.Decided() &&
+            frame - attempt.startFrame == kFramesForABoard && !SortController::Find(runtime) &&
+            !runtime.Scenes().HasPendingLoad()) {
+            host::log::Error("Level {}: its board scene {} did not load; {}",
+                             attempt.entry["levelNumber"].get<int>(),
+                             attempt.entry["scene"].get<std::string>(),
+                             !anyBoard ? "nothing to play, stopping"
+                             : bot     ? "the bot gives the level up"
+                                       : "waiting for another level");
+            if (!anyBoard) {
+                // Not one board came up: there is nothing to play.
+                result.started = false;
+                break;
+            }
+            if (bot)
+                flow.GiveUp();
+        }
+        anyBoard = anyBoard || attempt.boardSeen;
         if (flow.Decided() && attempt.decidedFrame < 0) {
             attempt.decidedFrame = frame;
             const int64_t frames = frame - attempt.startFrame;
@@ -167,17 +242,12 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
             attempt.entry["wallSeconds"] = wall.count();
         }
         if (attempt.decidedFrame >= 0 && frame - attempt.decidedFrame >= kFramesAfterResult) {
-            ++played;
-            if (*flow.Decided() == LevelOutcome::Complete)
-                ++completed;
-            host::log::Info(
-                "Level {} (index {}): {} after {} moves", attempt.entry["levelNumber"].get<int>(),
-                attempt.entry["index"].get<int>(), attempt.entry["result"].get<std::string>(),
-                attempt.entry["movesUsed"].get<int>());
-            result.report["levels"].push_back(std::move(attempt.entry));
-            if (settings.attempts && played >= *settings.attempts)
+            if (record()) {
+                finished = true;
                 break;
+            }
             flow.LoadNext();
+            loads = flow.LoadedEvents();
             if (bot)
                 bot->Reset();
             attempt = NewAttempt(*service, runtime, frame);
@@ -185,6 +255,8 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
     }
     result.report["played"] = played;
     result.report["completed"] = completed;
+    result.interrupted = !finished && stopping();
+    result.report["interrupted"] = result.interrupted;
     result.frames = frame;
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace GamePlay::Components {
@@ -25,21 +26,32 @@ struct PlaySettings {
     // The bot gives a level up after this long, so nothing hangs: an hour at
     // 60 frames a second.
     int64_t frameCapPerLevel = 60 * 60 * 60;
-    // Set from a signal handler to stop between frames.
+    // Set from a signal handler to stop between frames (and to cut a long
+    // board filling short).
     const std::atomic<bool>* quit = nullptr;
+    // Called before each frame with its number, as the window's keys would
+    // act between frames (tests reload a level through it).
+    std::function<void(int64_t)> beforeFrame;
 };
 
 struct PlayResult {
-    // {"seed", "played", "completed", "levels": [...]}, one entry per decided
+    // {"seed", "played", "completed", "interrupted", "levels": [...]}, one entry per decided
     // attempt (see PlayLevels).
     nlohmann::json report;
     int64_t frames = 0;
-    bool started = false;  // false when the game had no levels to play
+    // False when the game had no levels to play, or the first level's board
+    // scene could not be loaded.
+    bool started = false;
+    // Stopped by `quit` before the asked attempts (or the frame limit) were
+    // done; the report says so too ("interrupted").
+    bool interrupted = false;
 };
 
 // Starts the session and plays: after a win the next level loads, after a
 // loss or when the moves ran out the same one again (what the win and lose
 // pages will do), each a moment after the result as the pages would take.
+// A level loaded from outside (the R, N and P keys) ends the attempt being
+// played without an entry and starts a new one.
 // Every decided attempt adds {"levelNumber", "index", "scene", "result",
 // "movesUsed", "moveCount", "fillAttempts", "frames", "seconds",
 // "wallSeconds", "initialBoard"} to the report.

@@ -3,8 +3,12 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "host/core/Log.h"
 
 int main(int argc, char** argv) {
+    // Standard output carries results only (the level table, the usage);
+    // the log goes beside it.
+    host::log::WriteToStandardError();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::ParseCommandLine(args);
     if (!parsed.error.empty()) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,12 +14,14 @@
 #include "app/GameSession.h"
 #include "app/LevelFlow.h"
 #include "app/LevelPlayer.h"
+#include "common/TempDir.h"
 #include "host/core/Runtime.h"
 #include "host/device/Preferences.h"
 #include "puzzle/board/GridUtils.h"
 #include "puzzle/board/ParkingLot.h"
 #include "puzzle/board/PathFinder.h"
 #include "puzzle/board/Vehicle.h"
+#include "puzzle/control/FillController.h"
 #include "puzzle/control/SortController.h"
 #include "puzzle/control/TutorialManager.h"
 #include "puzzle/services/GamePlayService.h"
@@ -248,6 +251,166 @@ TEST(AutoplayTest, PlaysThroughTheRealTapPath) {
     }
     EXPECT_EQ(flow.MovesUsed(), 1);
     EXPECT_EQ(bot.TapsSent(), 2);  // the vehicle's lot, then the empty one
+}
+
+}  // namespace
+
+namespace {
+
+app::ColourCounts Colours(std::initializer_list<std::pair<GamePlay::Data::ColorType, int>> seats) {
+    app::ColourCounts counts{};
+    for (const auto& [colour, n] : seats)
+        counts[static_cast<size_t>(colour)] = n;
+    return counts;
+}
+
+TEST(AutoplayScoreTest, ScoresAMoveByWhatItWouldStart) {
+    using GamePlay::Data::ColorType;
+    const auto RED = ColorType::RED, BLUE = ColorType::BLUE, GREEN = ColorType::GREEN;
+    struct Case {
+        const char* name;
+        app::MoveFacts facts;
+        double expected;
+    };
+    auto facts = [](app::ColourCounts mover, std::vector<app::ColourCounts> partners) {
+        app::MoveFacts f;
+        f.mover = mover;
+        f.partners = std::move(partners);
+        return f;
+    };
+    app::MoveFacts freesWay = facts(Colours({{RED, 1}}), {});
+    freesWay.leavesWayOut = true;
+    app::MoveFacts blocksWay = facts(Colours({{RED, 1}}), {});
+    blocksWay.entersWayOut = true;
+    app::MoveFacts garage = facts(Colours({{RED, 1}}), {});
+    garage.leavesGarageLot = true;
+    app::MoveFacts seals = facts(Colours({{RED, 1}}), {});
+    seals.reachableChange = -2;
+    app::MoveFacts undo = facts(Colours({{RED, 1}}), {});
+    undo.undoesLastMove = true;
+    const Case cases[] = {
+        {"nothing beside the target", facts(Colours({{RED, 2}, {BLUE, 2}}), {}), 0},
+        {"gathers one", facts(Colours({{RED, 2}, {BLUE, 2}}), {Colours({{RED, 1}, {GREEN, 3}})}),
+         10},
+        // Two reds from each side: the vehicle fills up (two gathered + 50).
+        {"fills the vehicle",
+         facts(Colours({{RED, 2}, {BLUE, 2}}), {Colours({{RED, 1}}), Colours({{RED, 1}})}), 70},
+        // A partner that is already full of one colour hands nothing over.
+        {"a full partner gives nothing", facts(Colours({{RED, 1}}), {Colours({{RED, 4}})}), 0},
+        // It gathers one colour (two gathered, full: 20 + 50) and hands the
+        // other to the neighbour that holds two of it (+15), whichever leads.
+        {"finishes a neighbour",
+         facts(Colours({{RED, 2}, {BLUE, 2}}),
+               {Colours({{RED, 2}, {GREEN, 2}}), Colours({{BLUE, 2}, {GREEN, 2}})}),
+         20 + 50 + 15},
+        // The colour it can fill leads over one it has more of.
+        {"the filling colour leads",
+         facts(Colours({{RED, 3}, {BLUE, 1}}), {Colours({{RED, 1}, {BLUE, 3}})}), 30 + 50},
+        {"an empty vehicle beside mixed ones",
+         facts(Colours({}), {Colours({{RED, 1}, {BLUE, 1}}), Colours({{GREEN, 2}})}), 2},
+        {"frees a way out", freesWay, 25},
+        {"blocks a way out", blocksWay, -15},
+        {"releases a garage", garage, 6},
+        {"seals two lots off", seals, -8},
+        {"undoes the last move", undo, -40},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(app::ScoreMove(c.facts), c.expected) << c.name;
+}
+
+TEST(AutoplayScoreTest, RanksBestFirstKeepingTiesInOrder) {
+    EXPECT_EQ(app::BestFirst({1, 5, 3, 5, -2}), (std::vector<size_t>{1, 3, 2, 0, 4}));
+    EXPECT_TRUE(app::BestFirst({}).empty());
+}
+
+TEST(AutoplayTest, TheBotGoesOnAfterALevelIsReloadedUnderIt) {
+    // R pressed while the bot waits for its move to play out: the new board
+    // never reports the old move's end, and the bot must not wait for it.
+    app::GameSession session(Settings(4, 9));
+    auto* board = StartedBoard(session);
+    ASSERT_NE(board, nullptr);
+    app::LevelFlow flow(*session.GamePlay());
+    flow.Begin();
+    app::Autoplayer bot(session.Runtime(), 9);
+    // Two moves: the second waits for the board to settle a second time.
+    int frame = 0;
+    for (; frame < 1200 && flow.MovesUsed() < 2; ++frame) {
+        bot.BeforeFrame(flow);
+        session.Runtime().Step(1.0f / 60);
+    }
+    ASSERT_EQ(flow.MovesUsed(), 2);
+    session.GamePlay()->LoadLevel();
+    ASSERT_EQ(flow.MovesUsed(), 0);
+    for (frame = 0; frame < 600 && flow.MovesUsed() == 0; ++frame) {
+        ASSERT_EQ(bot.BeforeFrame(flow), app::Autoplayer::Status::Playing);
+        session.Runtime().Step(1.0f / 60);
+    }
+    EXPECT_EQ(flow.MovesUsed(), 1) << "no move on the reloaded board after " << frame << " frames";
+}
+
+TEST(AutoplayTest, AReloadStartsANewAttemptInTheReport) {
+    // R pressed 40 frames into level 3: that attempt is dropped, the one on
+    // the reloaded board is played and reported from the reload on.
+    app::GameSession session(Settings(3, 4));
+    app::PlaySettings play;
+    play.attempts = 1;
+    play.beforeFrame = [&session](int64_t frame) {
+        if (frame == 40)
+            session.GamePlay()->LoadLevel();
+    };
+    const app::PlayResult result = app::PlayLevels(session, play);
+    ASSERT_EQ(result.report["played"], 1);
+    const json& entry = result.report["levels"][0];
+    EXPECT_EQ(entry["levelNumber"], 3);
+    EXPECT_NE(entry["result"], "Fail") << "the bot gave the reloaded level up";
+    // The run: 40 frames before the reload, the attempt, then the 78
+    // frames (1.3 s) the win page takes before the run ends.
+    EXPECT_EQ(entry["frames"].get<int64_t>(), result.frames - 40 - 78);
+}
+
+TEST(AutoplayTest, AStopAskedBeforehandEndsTheRunMarkedInterrupted) {
+    app::GameSession session(Settings(2, 1));
+    std::atomic<bool> quit{true};
+    app::PlaySettings play;
+    play.attempts = 3;
+    play.quit = &quit;
+    const app::PlayResult result = app::PlayLevels(session, play);
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_EQ(result.report["interrupted"], true);
+    EXPECT_EQ(result.report["played"], 0);
+
+    // Played to the end, the report says it was not interrupted.
+    app::GameSession again(Settings(1, 1));
+    play.quit = nullptr;
+    play.attempts = 1;
+    const app::PlayResult whole = app::PlayLevels(again, play);
+    EXPECT_FALSE(whole.interrupted);
+    EXPECT_EQ(whole.report["interrupted"], false);
+}
+
+TEST(AutoplayTest, AStopCutsALongBoardFillingShort) {
+    // Level 1 made into level 24 with twenty thousand vehicles in one
+    // garage: too few passengers for them, so the filling would try ten
+    // thousand times.
+    testing_support::TempDir root("huge-garage");
+    std::filesystem::copy(app::ResourcesRoot(), root.Path(),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(PARKLANE_TEST_FIXTURES "/huge-garage-levels.json",
+                               root / "LevelData_Ordered.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    app::SessionSettings s = Settings(1, 1);
+    s.resourcesRoot = root.Path();
+    app::GameSession session(std::move(s));
+    int checks = 0;
+    GamePlay::Components::FillController::SetStopCheck([&] { return ++checks > 3; });
+    session.Start();
+    session.Runtime().Step(1.0f / 60);
+    GamePlay::Components::FillController::SetStopCheck(nullptr);
+    auto* board = GamePlay::Components::SortController::Find(session.Runtime());
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->Fill(), nullptr);
+    EXPECT_GT(checks, 3);
+    EXPECT_LT(board->Fill()->LastFillAttempts(), 3);
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ TEST(CommandLineTest, ReadsTheBotAndCheckerOptions) {
     const auto shot = ParseCommandLine({"--headless", "--frames", "120", "--screenshot", "s.png"});
     ASSERT_EQ(shot.error, "");
     EXPECT_EQ(shot.options.screenshotPath, "s.png");
+
+    const auto phone = ParseCommandLine({"--size", "540x1170"});
+    ASSERT_EQ(phone.error, "");
+    EXPECT_EQ(phone.options.width, 540);
+    EXPECT_EQ(phone.options.height, 1170);
+    EXPECT_EQ(ParseCommandLine({}).options.width, 540);
+    EXPECT_EQ(ParseCommandLine({}).options.height, 960);
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
@@ -63,6 +70,10 @@ TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--screenshot="}, "--screenshot needs a file name"},
         {{"--check-levels", "--autoplay", "1"}, "cannot be used together"},
+        {{"--size", "540"}, "--size needs WIDTHxHEIGHT in pixels (16 to 8192), not '540'"},
+        {{"--size", "540x"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "0x960"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "540x99999"}, "--size needs WIDTHxHEIGHT"},
     };
     for (const auto& c : cases) {
         const auto r = ParseCommandLine(c.args);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +71,15 @@ TEST_F(LevelCheckerTest, PassesWhenEveryLevelIsWonSometimes) {
     settings.resourcesRoot = root_;
     settings.seeds = 1;
     EXPECT_FALSE(app::AnyNeverCompleted(app::CheckLevels(settings)));
+}
+
+TEST_F(LevelCheckerTest, AStopEndsTheCheck) {
+    std::atomic<bool> quit{true};
+    app::CheckSettings settings;
+    settings.resourcesRoot = root_;
+    settings.seeds = 3;
+    settings.quit = &quit;
+    EXPECT_TRUE(app::CheckLevels(settings).empty());
 }
 
 TEST_F(LevelCheckerTest, AMissingLevelListFails) {

@@ -1,6 +1,7 @@
 #include "host/core/Log.h"
 
 #include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
 
@@ -32,6 +33,14 @@ class Capture::Sink : public spdlog::sinks::base_sink<std::mutex> {
   private:
     std::vector<Line> lines_;
 };
+
+void WriteToStandardError() {
+    const auto level = spdlog::get_level();
+    auto logger = std::make_shared<spdlog::logger>(
+        "", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    logger->set_level(level);
+    spdlog::set_default_logger(std::move(logger));
+}
 
 bool SetLevel(std::string_view name) {
     static constexpr std::pair<std::string_view, spdlog::level::level_enum> kLevels[] = {

@@ -27,6 +27,10 @@ void Error(fmt::format_string<Args...> format, Args&&... args) {
     spdlog::error(format, std::forward<Args>(args)...);
 }
 
+// Sends every line to standard error from now on, so standard output carries
+// only what a program prints as its result (tables, usage). Keeps the level.
+void WriteToStandardError();
+
 // Sets the lowest level written: "info", "warning", "error" or "off".
 // Returns false for an unknown name.
 bool SetLevel(std::string_view name);

@@ -32,9 +32,22 @@ void ClearLabels(Vehicle* vehicle) {
         seat->colorLabel = ColorType::NONE;
 }
 
+std::function<bool()>& StopCheck() {
+    static std::function<bool()> check;
+    return check;
+}
+
+bool StopRequested() {
+    return StopCheck() && StopCheck()();
+}
+
 }  // namespace
 
 FillController::FillController() : random_(Random::SeedFor(RandomStream::FillController)) {}
+
+void FillController::SetStopCheck(std::function<bool()> check) {
+    StopCheck() = std::move(check);
+}
 
 void FillController::ReadFields(host::FieldReader& reader) {
     reader.Read("vehiclePrefab", vehiclePrefab);
@@ -68,6 +81,12 @@ void FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
             return;
         holders = Holders(grid, garages);
         labelled = Label(grid, holders, ColourTable(colorVariety, matchingPassengerCount));
+        if (!labelled && StopRequested()) {
+            host::log::Warning("Filling {} stopped after {} attempts: the game is stopping",
+                               levelName.empty() ? std::string_view("the level") : levelName,
+                               lastAttempts_);
+            return;
+        }
     }
     if (!labelled) {
         // The level data admits no assignment (too few passengers for the
@@ -120,6 +139,8 @@ bool FillController::PlaceVehicles(const Data::GridData& grid, int vehicleCount,
             garage->GetVehicles();
         } else {
             for (int i = 0; i < garage->vehicleNeed; ++i) {
+                if (StopRequested())
+                    return false;
                 Vehicle* vehicle = MakeVehicle(&garage->GetNode());
                 if (!vehicle)
                     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ class FillController : public host::Component {
     host::TemplateRef passengerPrefab;
 
     FillController();
+
+    // Asked between filling attempts and while garages are stocked: true
+    // ends a long fill early, leaving the board part-filled (the process is
+    // stopping). One check for every board; none by default.
+    static void SetStopCheck(std::function<bool()> check);
 
     std::string TypeName() const override { return "FillController"; }
     void ReadFields(host::FieldReader& reader) override;

@@ -1,0 +1,125 @@
+#!/bin/sh
+# Checks of the parklane executable as a user runs it, one per case:
+#   cli.sh PARKLANE RESOURCES FIXTURES WORKDIR CASE
+# Exits non-zero (with what went wrong on stderr) when the case fails.
+set -u
+game=$1 resources=$2 fixtures=$3 work=$4 case=$5
+rm -rf "$work" && mkdir -p "$work" || exit 1
+fail() { echo "FAIL ($case): $*" >&2; exit 1; }
+run() { "$game" "$@" >"$work/out" 2>"$work/err"; echo $? >"$work/code"; }
+code() { cat "$work/code"; }
+
+# A resources folder whose level list is $1 (a file).
+resources_with() {
+  mkdir -p "$work/res" && cp -R "$resources"/. "$work/res"/ && cp "$1" "$work/res/LevelData_Ordered.json"
+}
+
+case $case in
+results-on-stdout)
+  # The log goes to stderr; stdout carries only what was asked for.
+  run --headless --fast --frames 10 --log-level info --data-dir "$work/data"
+  [ "$(code)" = 0 ] || fail "exit $(code)"
+  [ -s "$work/out" ] && fail "stdout is not empty: $(head -3 "$work/out")"
+  grep -q "starting" "$work/err" || fail "no log on stderr"
+  run --help
+  [ "$(head -1 "$work/out")" = "Usage: parklane [options]" ] || fail "--help: $(head -1 "$work/out")"
+  ;;
+no-display)
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --frames 10 --data-dir "$work/data" \
+    >"$work/out" 2>"$work/err"
+  c=$?
+  [ $c -ne 0 ] || fail "exit 0 without a display"
+  grep -q -- "--headless" "$work/err" || fail "no hint at --headless: $(cat "$work/err")"
+  # SDL's offscreen driver is no display either.
+  SDL_VIDEODRIVER=offscreen "$game" --frames 10 --data-dir "$work/data" >/dev/null 2>"$work/err" &&
+    fail "exit 0 with the offscreen driver"
+  ;;
+nothing-to-play)
+  echo '{"levelData": []}' >"$work/empty.json"
+  resources_with "$work/empty.json"
+  for mode in "--frames 10" "--autoplay 1" "--check-levels"; do
+    # shellcheck disable=SC2086
+    PARKLANE_RESOURCES_DIR="$work/res" run --headless --fast $mode --data-dir "$work/data"
+    [ "$(code)" != 0 ] || fail "$mode: exit 0 with an empty level list"
+    grep -qi "nothing to" "$work/err" || fail "$mode: no message: $(tail -2 "$work/err")"
+  done
+  echo 'not json' >"$work/res/LevelData_Ordered.json"
+  PARKLANE_RESOURCES_DIR="$work/res" run --headless --fast --frames 10 --data-dir "$work/data"
+  [ "$(code)" != 0 ] || fail "exit 0 with a broken level list"
+  for mode in "--frames 10" "--autoplay 1" "--check-levels"; do
+    # shellcheck disable=SC2086
+    PARKLANE_RESOURCES_DIR="$work/missing" run --headless --fast $mode --data-dir "$work/data"
+    [ "$(code)" != 0 ] || fail "$mode: exit 0 without resources"
+  done
+  # The level list is there, the board scenes are not.
+  cp "$resources/LevelData_Ordered.json" "$work/res/LevelData_Ordered.json" && rm -rf "$work/res/Scenes"
+  for mode in "--frames 100" "--autoplay 1" "--check-levels --seeds 1"; do
+    # shellcheck disable=SC2086
+    PARKLANE_RESOURCES_DIR="$work/res" run --headless --fast $mode --data-dir "$work/data"
+    [ "$(code)" != 0 ] || fail "$mode: exit 0 without board scenes"
+  done
+  ;;
+copied-build)
+  # A copy of the executable reads the resources beside it, not the build
+  # tree's: beside it is an empty level list, so there is nothing to play.
+  mkdir -p "$work/copy/resources" && cp "$game" "$work/copy/parklane" &&
+    echo '{"levelData": []}' >"$work/copy/resources/LevelData_Ordered.json"
+  env -u PARKLANE_RESOURCES_DIR "$work/copy/parklane" --headless --fast --frames 10 \
+    --data-dir "$work/data" >/dev/null 2>"$work/err" && fail "the copy read the build tree's levels"
+  grep -q "$work/copy/resources" "$work/err" || fail "not the copy's folder: $(tail -2 "$work/err")"
+  # With the copy's own resources it plays.
+  rm -rf "$work/copy/resources" && cp -R "$resources" "$work/copy/resources"
+  env -u PARKLANE_RESOURCES_DIR "$work/copy/parklane" --headless --fast --frames 10 \
+    --data-dir "$work/data" 2>"$work/err" || fail "the copy with resources: $(tail -2 "$work/err")"
+  ;;
+screenshot-full-disk)
+  [ -w /dev/full ] || { echo "no /dev/full; skipped"; exit 0; }
+  run --headless --fast --frames 5 --data-dir "$work/data" --screenshot /dev/full
+  [ "$(code)" != 0 ] || fail "exit 0 though the screenshot could not be written"
+  run --headless --fast --autoplay 1 --data-dir "$work/data" --report /dev/full
+  [ "$(code)" != 0 ] || fail "exit 0 though the report could not be written"
+  ;;
+outputs-checked-first)
+  # A destination that cannot be made fails before anything is played.
+  : >"$work/file"
+  for flag in --report --screenshot; do
+    run --headless --fast --autoplay 50 --data-dir "$work/data" $flag "$work/file/sub/out"
+    [ "$(code)" != 0 ] || fail "$flag: exit 0"
+    grep -q "starting" "$work/err" && fail "$flag: the run started before the check"
+    grep -q -- "$flag" "$work/err" || fail "$flag: no message: $(cat "$work/err")"
+  done
+  # A missing folder is made for the report.
+  run --headless --fast --autoplay 1 --data-dir "$work/data" --report "$work/new/r.json"
+  [ "$(code)" = 0 ] && [ -s "$work/new/r.json" ] || fail "report in a new folder: $(tail -2 "$work/err")"
+  ;;
+interrupted-autoplay)
+  # Ctrl-C while the bot plays: the report is written and says so.
+  "$game" --headless --autoplay 1000 --data-dir "$work/data" --report "$work/r.json" \
+    >/dev/null 2>"$work/err" &
+  pid=$!
+  sleep 2
+  kill -INT $pid
+  wait $pid
+  c=$?
+  [ $c = 130 ] || fail "exit $c after SIGINT, not 130"
+  grep -q '"interrupted": true' "$work/r.json" || fail "the report is not marked interrupted"
+  ;;
+stop-during-start)
+  # SIGTERM while a level with twenty thousand garage vehicles fills itself.
+  resources_with "$fixtures/huge-garage-levels.json"
+  PARKLANE_RESOURCES_DIR="$work/res" "$game" --headless --fast --frames 100 \
+    --data-dir "$work/data" >/dev/null 2>"$work/err" &
+  pid=$!
+  sleep 1
+  kill -TERM $pid
+  wait $pid
+  c=$?
+  [ $c = 143 ] || fail "exit $c after SIGTERM, not 143"
+  # Ten thousand filling attempts end in this line; a stopped filling never gets there.
+  grep -q "found no colour assignment" "$work/err" && fail "the filling ran to its end"
+  ;;
+*)
+  fail "unknown case"
+  ;;
+esac
+exit 0
