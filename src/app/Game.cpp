@@ -229,13 +229,8 @@ int RunGame(const Options& options) {
     };
     // The board fits the screen whatever its shape, before input and drawing.
     BoardFramer framer(game.Runtime());
-    const int framing =
+    const host::Subscription framing =
         game.Runtime().AddPhaseHook(host::Phase::Initialization, [&framer] { framer.Update(); });
-    struct RemoveHook {
-        host::Runtime& runtime;
-        int id;
-        ~RemoveHook() { runtime.RemovePhaseHook(id); }
-    } removeFraming{game.Runtime(), framing};
     display.DriveFrames();
 
     PlaySettings play;
