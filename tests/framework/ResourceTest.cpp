@@ -281,6 +281,10 @@ class NetAssets : public fwtest::FrameworkTest {
             res.set_content(std::string(bundle_.begin(), bundle_.end()),
                             "application/octet-stream");
         });
+        server_.Get("/noext", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits_;
+            res.set_content(std::string(jpeg_.begin(), jpeg_.end()), "image/jpeg");
+        });
         server_.Get("/bad.jpg",
                     [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -314,7 +318,8 @@ TEST_F(NetAssets, TextureIsCachedAsJpegAndReadBackWithoutTheNetwork) {
     ASSERT_NE(firstTexture, nullptr);
     EXPECT_EQ(firstTexture->width, 4);
     EXPECT_TRUE(loader.IsCached(url));
-    const auto file = NetAssetLoader::CacheFolder() / "Textures" / NetAssetLoader::CacheName(url);
+    const auto file =
+        NetAssetLoader::CacheFolder() / "Textures" / NetAssetLoader::CacheFileName(url);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(NetAssetLoader::CacheFolder(), root_ / "data" / "NetResources");
     std::ifstream cat(NetAssetLoader::CacheFolder() / "catlog.json");
@@ -380,5 +385,150 @@ TEST_F(NetAssets, ClearCacheDeletesOrSaysNotExists) {
     EXPECT_FALSE(std::filesystem::exists(root_ / "data" / "NetResources"));
     EXPECT_FALSE(Nectra::GetNetAssetLoader().IsCached(Url("/pic.jpg")));
 }
+
+TEST(NetCacheNames, FileNamesAreTheDigestAndAShortSafeExtension) {
+    const NameCase cases[] = {
+        {"http://a.b/c/pic.png", ".png"},
+        {"http://a.b/c/PIC.JPG", ".jpg"},
+        {"https://a.b/c/pic.png?token=SECRET&x=y.z", ".png"},
+        {"https://a.b/c/pic.png#frag.x", ".png"},
+        {"http://a.b/c.d/file", ""},        // the dot is in a folder
+        {"http://127.0.0.1:8080/pic", ""},  // the dot is in the host
+        {"http://a.b/dir.v2/", ""},
+        {"http://a.b/x.tar.gz", ".gz"},
+        {"http://a.b/x.averylongextension", ""},
+        {"http://a.b/x.p%6eg", ""},
+        {"http://a.b/x.", ""},
+        {"nodot", ""},
+        {"https://a.b/" + std::string(5000, 'q') + ".png?" + std::string(5000, 'k'), ".png"},
+    };
+    for (const auto& c : cases) {
+        const auto name = NetAssetLoader::CacheFileName(c.url);
+        EXPECT_EQ(name, host::crypto::Md5Hex(c.url) + c.suffix) << c.url;
+    }
+}
+
+TEST_F(NetAssets, CacheFilesKeepQueriesOutOfNamesAndLogs) {
+    auto& loader = Nectra::GetNetAssetLoader();
+    host::log::Capture log;
+    const auto secret = Url("/pic.jpg?token=SECRET");
+    auto t = loader.LoadTexture(secret, true);
+    ASSERT_TRUE(Drive(*runtime_, t));
+    ASSERT_NE(t.Result(), nullptr);
+    auto bad = loader.LoadTexture(Url("/bad.jpg?token=SECRET\r\nforged"), true);
+    ASSERT_TRUE(Drive(*runtime_, bad));
+    EXPECT_EQ(bad.Result(), nullptr);
+
+    std::vector<std::string> names;
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(NetAssetLoader::CacheFolder()))
+        names.push_back(e.path().filename().string());
+    EXPECT_NE(std::find(names.begin(), names.end(), host::crypto::Md5Hex(secret) + ".jpg"),
+              names.end());
+    for (const auto& n : names)
+        EXPECT_EQ(n.find("SECRET"), std::string::npos) << n;
+    // The catalogue keeps its key, the digest plus the text after the last dot.
+    EXPECT_TRUE(loader.IsCached(secret));
+    EXPECT_TRUE(log.Contains(host::log::Level::Error, " url = " + Url("/bad.jpg")));
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+    }
+}
+
+TEST_F(NetAssets, UrlWithoutAnExtensionIsCached) {
+    auto& loader = Nectra::GetNetAssetLoader();
+    const auto url = Url("/noext");  // the last dot is in the host: "1:port/noext"
+    for (int i = 0; i < 2; ++i) {
+        auto t = loader.LoadTexture(url, true);
+        ASSERT_TRUE(Drive(*runtime_, t));
+        EXPECT_NE(t.Result(), nullptr) << i;
+    }
+    EXPECT_TRUE(loader.IsCached(url));
+    EXPECT_EQ(hits_.load(), 1);
+}
+
+TEST_F(NetAssets, CachedCopiesLoadFromAnAwkwardDataFolder) {
+    // A home folder like "Jane Doe", and the characters URLs give meaning to.
+    host::Paths::Configure(root_ / "Jane Doe #1 100%", root_ / "resources");
+    auto& loader = Nectra::GetNetAssetLoader();
+    const auto picture = Url("/pic.jpg?v=2");
+    const auto pack = Url("/pack.bundle?v=2");
+    for (int i = 0; i < 2; ++i) {
+        auto t = loader.LoadTexture(picture, true);
+        ASSERT_TRUE(Drive(*runtime_, t));
+        EXPECT_NE(t.Result(), nullptr) << i;
+        auto b = loader.LoadAssetBundleAsync(pack);
+        ASSERT_TRUE(Drive(*runtime_, b));
+        EXPECT_NE(b.Result(), nullptr) << i;
+    }
+    EXPECT_EQ(hits_.load(), 2);  // the second round came from the cache
+    EXPECT_TRUE(std::filesystem::exists(root_ / "Jane Doe #1 100%" / "NetResources"));
+    auto fromCache = loader.LoadTextureFromCache(picture);
+    ASSERT_TRUE(Drive(*runtime_, fromCache));
+    EXPECT_NE(fromCache.Result(), nullptr);
+    EXPECT_NE(loader.LoadCachedBundle(pack), nullptr);
+    EXPECT_EQ(hits_.load(), 2);
+}
+
+enum class Damage { Deleted, Garbage };
+
+class NetAssetsDamagedCache : public NetAssets, public ::testing::WithParamInterface<Damage> {
+  protected:
+    void Spoil(const char* subfolder, const std::string& url) {
+        const auto file =
+            NetAssetLoader::CacheFolder() / subfolder / NetAssetLoader::CacheFileName(url);
+        ASSERT_TRUE(std::filesystem::exists(file));
+        if (GetParam() == Damage::Deleted)
+            std::filesystem::remove(file);
+        else
+            WriteFile(file, "garbage");
+    }
+};
+
+TEST_P(NetAssetsDamagedCache, TextureIsDroppedAndDownloadedAgain) {
+    auto& loader = Nectra::GetNetAssetLoader();
+    const auto url = Url("/pic.jpg");
+    auto first = loader.LoadTexture(url, true);
+    ASSERT_TRUE(Drive(*runtime_, first));
+    Spoil("Textures", url);
+    host::log::Capture log;
+    auto again = loader.LoadTexture(url, true);
+    ASSERT_TRUE(Drive(*runtime_, again));
+    EXPECT_NE(again.Result(), nullptr);
+    EXPECT_EQ(hits_.load(), 2);
+    EXPECT_TRUE(log.Contains(host::log::Level::Error, "dropped from the cache"));
+    EXPECT_TRUE(loader.IsCached(url));  // stored again
+
+    Spoil("Textures", url);
+    auto onlyCache = loader.LoadTextureFromCache(url);
+    ASSERT_TRUE(Drive(*runtime_, onlyCache));
+    EXPECT_EQ(onlyCache.Result(), nullptr);
+    EXPECT_FALSE(loader.IsCached(url));
+    std::ifstream cat(NetAssetLoader::CacheFolder() / "catlog.json");
+    EXPECT_EQ(nlohmann::json::parse(cat)["files"], nlohmann::json::array());
+}
+
+TEST_P(NetAssetsDamagedCache, BundleIsDroppedAndDownloadedAgain) {
+    auto& loader = Nectra::GetNetAssetLoader();
+    const auto url = Url("/pack.bundle");
+    auto first = loader.LoadAssetBundleAsync(url);
+    ASSERT_TRUE(Drive(*runtime_, first));
+    Spoil("AssetBundle", url);
+    auto again = loader.LoadAssetBundleAsync(url);
+    ASSERT_TRUE(Drive(*runtime_, again));
+    ASSERT_NE(again.Result(), nullptr);
+    EXPECT_EQ(hits_.load(), 2);
+    EXPECT_TRUE(loader.IsCached(url));
+
+    Spoil("AssetBundle", url);
+    EXPECT_EQ(loader.LoadCachedBundle(url), nullptr);
+    EXPECT_FALSE(loader.IsCached(url));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NetAssetsDamagedCache,
+                         ::testing::Values(Damage::Deleted, Damage::Garbage), [](const auto& info) {
+                             return info.param == Damage::Deleted ? "Deleted" : "Garbage";
+                         });
 
 }  // namespace
