@@ -157,6 +157,24 @@ TEST_F(Resources, SyncLoadsFromBuiltInResourcesByStem) {
     EXPECT_EQ(all[0]->path, "Nectra/Cfgs/Items");
 }
 
+TEST_F(Resources, LoadsStayInsideTheResourcesFolder) {
+    WriteFile(root_ / "secret.txt", "outside");
+    WriteFile(root_ / "resources/Inside/ok.txt", "inside");
+    const std::string kOutside[] = {"../secret", "../secret.txt", "Inside/../../secret",
+                                    (root_ / "secret.txt").string(), "/etc/hostname"};
+    for (const auto& path : kOutside) {
+        host::log::Capture log;
+        EXPECT_EQ(Nectra::Load(path), nullptr) << path;
+        EXPECT_TRUE(Nectra::LoadAll(path).empty()) << path;
+        EXPECT_EQ(log.Count(host::log::Level::Error), 2u) << path;
+    }
+    for (const std::string path : {"..", "../..", "/etc"}) {
+        EXPECT_TRUE(Nectra::LoadAll(path).empty()) << path;
+    }
+    EXPECT_EQ(Nectra::Load("Inside/ok")->Text(), "inside");
+    EXPECT_EQ(Nectra::LoadAll("Inside").size(), 1u);
+}
+
 TEST_F(Resources, TypedLoadParsesTemplates) {
     WriteFile(root_ / "resources/Templates/Box.json", R"({"name":"Box"})");
     auto t = Nectra::Load<host::TemplateData>("Templates/Box");
@@ -218,6 +236,53 @@ TEST_F(Resources, BrokenBundleGivesNothing) {
     ASSERT_TRUE(Drive(*runtime_, t));
     EXPECT_EQ(t.Result(), nullptr);
     EXPECT_TRUE(log.Contains("YooLoadAsync Fail path = Pages/Home"));
+}
+
+TEST_F(Resources, AFlippedByteInABundleIsCaughtByItsDigest) {
+    MakePackage();
+    Init();
+    const auto bundle = root_ / "pkg/Pages.bundle";
+    std::fstream f(bundle, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(0, std::ios::end);
+    const auto size = static_cast<std::streamoff>(f.tellg());
+    f.seekp(size - 3);  // inside the text of the last asset
+    f.put('X');
+    f.close();
+    host::log::Capture log;
+    auto home = Nectra::LoadAsync("Pages/Home");
+    auto shop = Nectra::LoadAsync("Pages/Shop");
+    auto click = Nectra::LoadAsync("Clips/Click");
+    ASSERT_TRUE(Drive(*runtime_, home));
+    ASSERT_TRUE(Drive(*runtime_, shop));
+    ASSERT_TRUE(Drive(*runtime_, click));
+    EXPECT_EQ(home.Result(), nullptr);
+    EXPECT_EQ(shop.Result(), nullptr);
+    EXPECT_EQ(click.Result()->Text(), "click");  // other bundles are fine
+    EXPECT_TRUE(log.Contains(host::log::Level::Warning, "broken bundle " + bundle.string()));
+    EXPECT_TRUE(log.Contains(host::log::Level::Warning, "YooLoadAsync Fail path = Pages/Home"));
+
+    // Once found broken, it is not read again.
+    log.Clear();
+    auto later = Nectra::LoadAsync("Pages/Home");
+    ASSERT_TRUE(later.IsCompleted());
+    EXPECT_EQ(later.Result(), nullptr);
+    EXPECT_FALSE(log.Contains("broken bundle"));
+}
+
+TEST_F(Resources, ABundleOfTheWrongSizeIsBrokenWhenThePackageOpens) {
+    MakePackage();
+    const auto bundle = root_ / "pkg/Pages.bundle";
+    std::ofstream(bundle, std::ios::binary | std::ios::app) << "extra";
+    host::log::Capture log;
+    Init();
+    EXPECT_TRUE(ResManager::Instance()->IsReady());
+    EXPECT_TRUE(log.Contains(host::log::Level::Warning, "broken bundle " + bundle.string()));
+    auto home = Nectra::LoadAsync("Pages/Home");
+    auto click = Nectra::LoadAsync("Clips/Click");
+    ASSERT_TRUE(Drive(*runtime_, home));
+    ASSERT_TRUE(Drive(*runtime_, click));
+    EXPECT_EQ(home.Result(), nullptr);
+    EXPECT_EQ(click.Result()->Text(), "click");
 }
 
 TEST_F(Resources, ReleaseOnlyComplainsAboutNonPaths) {

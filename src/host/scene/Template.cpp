@@ -48,6 +48,19 @@ bool ReadFloats(const json& j, float* out, size_t minCount, size_t maxCount) {
 
 }  // namespace
 
+std::string ResourceNameProblem(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos)
+        return "the name holds a NUL";
+    const std::filesystem::path relative(name);
+    if (relative.is_absolute() || relative.has_root_path())
+        return "the name must be relative";
+    for (const auto& part : relative) {
+        if (part == "..")
+            return "the name leaves the resources folder";
+    }
+    return {};
+}
+
 // ---------------------------------------------------------------- registry
 
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName) const {
@@ -307,13 +320,9 @@ TemplateRef TemplateLibrary::Load(const std::string& name) {
         return it->second;
     const std::string file = name + ".json";
     // Names are resource paths: keep them inside the resources root.
+    if (auto problem = ResourceNameProblem(file); !problem.empty())
+        throw TemplateError(file, "", problem);
     const std::filesystem::path relative(file);
-    for (const auto& part : relative) {
-        if (part == "..")
-            throw TemplateError(file, "", "the name leaves the resources folder");
-    }
-    if (relative.is_absolute())
-        throw TemplateError(file, "", "the name must be relative");
     std::ifstream in(root_ / relative, std::ios::binary);
     if (!in)
         throw TemplateError(file, "", "file not found under " + root_.string());

@@ -26,6 +26,11 @@ class TemplateError : public std::runtime_error {
         : std::runtime_error(file + ": " + (where.empty() ? "/" : where) + ": " + what) {}
 };
 
+// Why a resource name may not be used, empty when it may: names are paths
+// relative to the resources root and must stay inside it (not absolute, no
+// ".." part, no NUL).
+std::string ResourceNameProblem(std::string_view name);
+
 // A parsed template file: a node tree with components and their fields.
 struct TemplateData {
     std::string name;  // resource path without extension, e.g. "Templates/Vehicle"
