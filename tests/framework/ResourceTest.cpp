@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "FrameworkFixture.h"
+#include "common/TestPng.h"
 #include "framework/core/Nectra.h"
 #include "framework/res/AssetPacker.h"
 #include "framework/res/Bundle.h"
@@ -302,6 +303,27 @@ TEST_F(Resources, SettingsDefaults) {
     EXPECT_EQ(s.commonAssetsGroup, std::vector<std::string>{"Common"});
 }
 
+struct ImageSizeCase {
+    uint32_t width, height;
+    bool decoded;
+};
+
+TEST(TextureDecode, ImagesAboveTheSizeLimitAreRefusedFromTheHeader) {
+    const ImageSizeCase kCases[] = {
+        {8, 8, true},     {8192, 1, true},  {1, 8192, true},     {2048, 8192, true},
+        {8193, 1, false}, {1, 8193, false}, {4097, 4096, false}, {8192, 8192, false},
+    };
+    for (const auto& c : kCases) {
+        const std::string png = testing_support::BlackAndWhitePng(c.width, c.height);
+        const auto texture = Tessora::Res::Texture::Decode(Bytes(png));
+        EXPECT_EQ(texture.has_value(), c.decoded) << c.width << "x" << c.height;
+        if (texture) {
+            EXPECT_EQ(texture->width, static_cast<int>(c.width));
+            EXPECT_EQ(texture->rgba.size(), size_t{c.width} * c.height * 4);
+        }
+    }
+}
+
 // --- net cache ---
 
 struct NameCase {
@@ -402,6 +424,19 @@ TEST_F(NetAssets, TextureIsCachedAsJpegAndReadBackWithoutTheNetwork) {
     ASSERT_TRUE(Drive(*runtime_, fromCache));
     EXPECT_NE(fromCache.Result(), nullptr);
     EXPECT_EQ(hits_.load(), 1);
+}
+
+TEST_F(NetAssets, AnOversizedImageGivesNothing) {
+    const std::string png = testing_support::BlackAndWhitePng(10000, 10000);
+    server_.Get("/huge.png", [&png](const httplib::Request&, httplib::Response& res) {
+        res.set_content(png, "image/png");
+    });
+    host::log::Capture log;
+    auto t = Nectra::GetNetAssetLoader().LoadTexture(Url("/huge.png"), true);
+    ASSERT_TRUE(Drive(*runtime_, t));
+    EXPECT_EQ(t.Result(), nullptr);
+    EXPECT_TRUE(log.Contains(host::log::Level::Error, " url = " + Url("/huge.png")));
+    EXPECT_FALSE(Nectra::GetNetAssetLoader().IsCached(Url("/huge.png")));
 }
 
 TEST_F(NetAssets, HttpErrorsAreLoggedAndGiveNothing) {
