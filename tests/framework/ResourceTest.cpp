@@ -439,6 +439,26 @@ TEST_F(NetAssets, AnOversizedImageGivesNothing) {
     EXPECT_FALSE(Nectra::GetNetAssetLoader().IsCached(Url("/huge.png")));
 }
 
+TEST_F(NetAssets, TexturesFromFileUrlsAreReadFromDisk) {
+    // The web client takes http and https only; file URLs are read here.
+    const auto file = root_ / "Jane Doe" / "pic.jpg";
+    WriteFile(file, std::string(jpeg_.begin(), jpeg_.end()));
+    auto& loader = Nectra::GetNetAssetLoader();
+    const std::string escaped = "file://" + (root_ / "Jane%20Doe" / "pic.jpg").string();
+    for (const auto& url : {"file://" + file.string(), escaped}) {
+        auto t = loader.LoadTexutureFromPath(url);
+        ASSERT_TRUE(Drive(*runtime_, t));
+        const auto texture = t.Result();
+        ASSERT_NE(texture, nullptr) << url;
+        EXPECT_EQ(texture->width, 4);
+    }
+    host::log::Capture log;
+    auto missing = loader.LoadTexutureFromPath("file://" + (root_ / "nope.jpg").string());
+    ASSERT_TRUE(Drive(*runtime_, missing));
+    EXPECT_EQ(missing.Result(), nullptr);
+    EXPECT_TRUE(log.Contains(host::log::Level::Error, "Get HttpError "));
+}
+
 TEST_F(NetAssets, HttpErrorsAreLoggedAndGiveNothing) {
     host::log::Capture log;
     auto t = Nectra::GetNetAssetLoader().LoadTexture(Url("/bad.jpg"), true);
