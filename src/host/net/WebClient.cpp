@@ -84,9 +84,9 @@ std::string HeaderProblem(const std::string& name, const std::string& value) {
     auto bad = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
     if (name.empty() || name.find(':') != std::string::npos ||
         std::any_of(name.begin(), name.end(), bad))
-        return "header name " + UrlForLog(name) + " is not valid";
+        return fmt::format("header name {:?} is not valid", name);
     if (std::any_of(value.begin(), value.end(), bad))
-        return "header " + UrlForLog(name) + " holds a line break or NUL";
+        return fmt::format("header {:?} holds a line break or NUL", name);
     return {};
 }
 
@@ -254,7 +254,7 @@ bool WebClient::Launch(std::unique_ptr<Active> active) {
     for (const auto& [name, value] : request.headers) {
         curl_slist* more = curl_slist_append(active->headers, (name + ": " + value).c_str());
         if (!more) {
-            Fail(transfer, "cannot add header " + UrlForLog(name));
+            Fail(transfer, fmt::format("cannot add header {:?}", name));
             return false;
         }
         active->headers = more;
