@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "FrameworkFixture.h"
+#include "common/TestPng.h"
 #include "framework/core/Nectra.h"
 #include "framework/res/AssetPacker.h"
 #include "framework/res/Bundle.h"
@@ -157,6 +158,24 @@ TEST_F(Resources, SyncLoadsFromBuiltInResourcesByStem) {
     EXPECT_EQ(all[0]->path, "Nectra/Cfgs/Items");
 }
 
+TEST_F(Resources, LoadsStayInsideTheResourcesFolder) {
+    WriteFile(root_ / "secret.txt", "outside");
+    WriteFile(root_ / "resources/Inside/ok.txt", "inside");
+    const std::string kOutside[] = {"../secret", "../secret.txt", "Inside/../../secret",
+                                    (root_ / "secret.txt").string(), "/etc/hostname"};
+    for (const auto& path : kOutside) {
+        host::log::Capture log;
+        EXPECT_EQ(Nectra::Load(path), nullptr) << path;
+        EXPECT_TRUE(Nectra::LoadAll(path).empty()) << path;
+        EXPECT_EQ(log.Count(host::log::Level::Error), 2u) << path;
+    }
+    for (const std::string path : {"..", "../..", "/etc"}) {
+        EXPECT_TRUE(Nectra::LoadAll(path).empty()) << path;
+    }
+    EXPECT_EQ(Nectra::Load("Inside/ok")->Text(), "inside");
+    EXPECT_EQ(Nectra::LoadAll("Inside").size(), 1u);
+}
+
 TEST_F(Resources, TypedLoadParsesTemplates) {
     WriteFile(root_ / "resources/Templates/Box.json", R"({"name":"Box"})");
     auto t = Nectra::Load<host::TemplateData>("Templates/Box");
@@ -220,6 +239,53 @@ TEST_F(Resources, BrokenBundleGivesNothing) {
     EXPECT_TRUE(log.Contains("YooLoadAsync Fail path = Pages/Home"));
 }
 
+TEST_F(Resources, AFlippedByteInABundleIsCaughtByItsDigest) {
+    MakePackage();
+    Init();
+    const auto bundle = root_ / "pkg/Pages.bundle";
+    std::fstream f(bundle, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(0, std::ios::end);
+    const auto size = static_cast<std::streamoff>(f.tellg());
+    f.seekp(size - 3);  // inside the text of the last asset
+    f.put('X');
+    f.close();
+    host::log::Capture log;
+    auto home = Nectra::LoadAsync("Pages/Home");
+    auto shop = Nectra::LoadAsync("Pages/Shop");
+    auto click = Nectra::LoadAsync("Clips/Click");
+    ASSERT_TRUE(Drive(*runtime_, home));
+    ASSERT_TRUE(Drive(*runtime_, shop));
+    ASSERT_TRUE(Drive(*runtime_, click));
+    EXPECT_EQ(home.Result(), nullptr);
+    EXPECT_EQ(shop.Result(), nullptr);
+    EXPECT_EQ(click.Result()->Text(), "click");  // other bundles are fine
+    EXPECT_TRUE(log.Contains(host::log::Level::Warning, "broken bundle " + bundle.string()));
+    EXPECT_TRUE(log.Contains(host::log::Level::Warning, "YooLoadAsync Fail path = Pages/Home"));
+
+    // Once found broken, it is not read again.
+    log.Clear();
+    auto later = Nectra::LoadAsync("Pages/Home");
+    ASSERT_TRUE(later.IsCompleted());
+    EXPECT_EQ(later.Result(), nullptr);
+    EXPECT_FALSE(log.Contains("broken bundle"));
+}
+
+TEST_F(Resources, ABundleOfTheWrongSizeIsBrokenWhenThePackageOpens) {
+    MakePackage();
+    const auto bundle = root_ / "pkg/Pages.bundle";
+    std::ofstream(bundle, std::ios::binary | std::ios::app) << "extra";
+    host::log::Capture log;
+    Init();
+    EXPECT_TRUE(ResManager::Instance()->IsReady());
+    EXPECT_TRUE(log.Contains(host::log::Level::Warning, "broken bundle " + bundle.string()));
+    auto home = Nectra::LoadAsync("Pages/Home");
+    auto click = Nectra::LoadAsync("Clips/Click");
+    ASSERT_TRUE(Drive(*runtime_, home));
+    ASSERT_TRUE(Drive(*runtime_, click));
+    EXPECT_EQ(home.Result(), nullptr);
+    EXPECT_EQ(click.Result()->Text(), "click");
+}
+
 TEST_F(Resources, ReleaseOnlyComplainsAboutNonPaths) {
     host::log::Capture log;
     Nectra::Release(std::string("Pages/Home"));
@@ -235,6 +301,27 @@ TEST_F(Resources, SettingsDefaults) {
     EXPECT_EQ(s.netResCachePath, "NetResources");
     EXPECT_TRUE(s.isShowWarnning);
     EXPECT_EQ(s.commonAssetsGroup, std::vector<std::string>{"Common"});
+}
+
+struct ImageSizeCase {
+    uint32_t width, height;
+    bool decoded;
+};
+
+TEST(TextureDecode, ImagesAboveTheSizeLimitAreRefusedFromTheHeader) {
+    const ImageSizeCase kCases[] = {
+        {8, 8, true},     {8192, 1, true},  {1, 8192, true},     {1024, 1024, true},
+        {8193, 1, false}, {1, 8193, false}, {4097, 4096, false}, {8192, 8192, false},
+    };
+    for (const auto& c : kCases) {
+        const std::string png = testing_support::BlackAndWhitePng(c.width, c.height);
+        const auto texture = Tessora::Res::Texture::Decode(Bytes(png));
+        EXPECT_EQ(texture.has_value(), c.decoded) << c.width << "x" << c.height;
+        if (texture) {
+            EXPECT_EQ(texture->width, static_cast<int>(c.width));
+            EXPECT_EQ(texture->rgba.size(), size_t{c.width} * c.height * 4);
+        }
+    }
 }
 
 // --- net cache ---
@@ -281,6 +368,10 @@ class NetAssets : public fwtest::FrameworkTest {
             res.set_content(std::string(bundle_.begin(), bundle_.end()),
                             "application/octet-stream");
         });
+        server_.Get("/noext", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits_;
+            res.set_content(std::string(jpeg_.begin(), jpeg_.end()), "image/jpeg");
+        });
         server_.Get("/bad.jpg",
                     [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -314,7 +405,8 @@ TEST_F(NetAssets, TextureIsCachedAsJpegAndReadBackWithoutTheNetwork) {
     ASSERT_NE(firstTexture, nullptr);
     EXPECT_EQ(firstTexture->width, 4);
     EXPECT_TRUE(loader.IsCached(url));
-    const auto file = NetAssetLoader::CacheFolder() / "Textures" / NetAssetLoader::CacheName(url);
+    const auto file =
+        NetAssetLoader::CacheFolder() / "Textures" / NetAssetLoader::CacheFileName(url);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(NetAssetLoader::CacheFolder(), root_ / "data" / "NetResources");
     std::ifstream cat(NetAssetLoader::CacheFolder() / "catlog.json");
@@ -332,6 +424,39 @@ TEST_F(NetAssets, TextureIsCachedAsJpegAndReadBackWithoutTheNetwork) {
     ASSERT_TRUE(Drive(*runtime_, fromCache));
     EXPECT_NE(fromCache.Result(), nullptr);
     EXPECT_EQ(hits_.load(), 1);
+}
+
+TEST_F(NetAssets, AnOversizedImageGivesNothing) {
+    const std::string png = testing_support::BlackAndWhitePng(10000, 10000);
+    server_.Get("/huge.png", [&png](const httplib::Request&, httplib::Response& res) {
+        res.set_content(png, "image/png");
+    });
+    host::log::Capture log;
+    auto t = Nectra::GetNetAssetLoader().LoadTexture(Url("/huge.png"), true);
+    ASSERT_TRUE(Drive(*runtime_, t));
+    EXPECT_EQ(t.Result(), nullptr);
+    EXPECT_TRUE(log.Contains(host::log::Level::Error, " url = " + Url("/huge.png")));
+    EXPECT_FALSE(Nectra::GetNetAssetLoader().IsCached(Url("/huge.png")));
+}
+
+TEST_F(NetAssets, TexturesFromFileUrlsAreReadFromDisk) {
+    // The web client takes http and https only; file URLs are read here.
+    const auto file = root_ / "Jane Doe" / "pic.jpg";
+    WriteFile(file, std::string(jpeg_.begin(), jpeg_.end()));
+    auto& loader = Nectra::GetNetAssetLoader();
+    const std::string escaped = "file://" + (root_ / "Jane%20Doe" / "pic.jpg").string();
+    for (const auto& url : {"file://" + file.string(), escaped}) {
+        auto t = loader.LoadTexutureFromPath(url);
+        ASSERT_TRUE(Drive(*runtime_, t));
+        const auto texture = t.Result();
+        ASSERT_NE(texture, nullptr) << url;
+        EXPECT_EQ(texture->width, 4);
+    }
+    host::log::Capture log;
+    auto missing = loader.LoadTexutureFromPath("file://" + (root_ / "nope.jpg").string());
+    ASSERT_TRUE(Drive(*runtime_, missing));
+    EXPECT_EQ(missing.Result(), nullptr);
+    EXPECT_TRUE(log.Contains(host::log::Level::Error, "Get HttpError "));
 }
 
 TEST_F(NetAssets, HttpErrorsAreLoggedAndGiveNothing) {
@@ -380,5 +505,150 @@ TEST_F(NetAssets, ClearCacheDeletesOrSaysNotExists) {
     EXPECT_FALSE(std::filesystem::exists(root_ / "data" / "NetResources"));
     EXPECT_FALSE(Nectra::GetNetAssetLoader().IsCached(Url("/pic.jpg")));
 }
+
+TEST(NetCacheNames, FileNamesAreTheDigestAndAShortSafeExtension) {
+    const NameCase cases[] = {
+        {"http://a.b/c/pic.png", ".png"},
+        {"http://a.b/c/PIC.JPG", ".jpg"},
+        {"https://a.b/c/pic.png?token=SECRET&x=y.z", ".png"},
+        {"https://a.b/c/pic.png#frag.x", ".png"},
+        {"http://a.b/c.d/file", ""},        // the dot is in a folder
+        {"http://127.0.0.1:8080/pic", ""},  // the dot is in the host
+        {"http://a.b/dir.v2/", ""},
+        {"http://a.b/x.tar.gz", ".gz"},
+        {"http://a.b/x.averylongextension", ""},
+        {"http://a.b/x.p%6eg", ""},
+        {"http://a.b/x.", ""},
+        {"nodot", ""},
+        {"https://a.b/" + std::string(5000, 'q') + ".png?" + std::string(5000, 'k'), ".png"},
+    };
+    for (const auto& c : cases) {
+        const auto name = NetAssetLoader::CacheFileName(c.url);
+        EXPECT_EQ(name, host::crypto::Md5Hex(c.url) + c.suffix) << c.url;
+    }
+}
+
+TEST_F(NetAssets, CacheFilesKeepQueriesOutOfNamesAndLogs) {
+    auto& loader = Nectra::GetNetAssetLoader();
+    host::log::Capture log;
+    const auto secret = Url("/pic.jpg?token=SECRET");
+    auto t = loader.LoadTexture(secret, true);
+    ASSERT_TRUE(Drive(*runtime_, t));
+    ASSERT_NE(t.Result(), nullptr);
+    auto bad = loader.LoadTexture(Url("/bad.jpg?token=SECRET\r\nforged"), true);
+    ASSERT_TRUE(Drive(*runtime_, bad));
+    EXPECT_EQ(bad.Result(), nullptr);
+
+    std::vector<std::string> names;
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(NetAssetLoader::CacheFolder()))
+        names.push_back(e.path().filename().string());
+    EXPECT_NE(std::find(names.begin(), names.end(), host::crypto::Md5Hex(secret) + ".jpg"),
+              names.end());
+    for (const auto& n : names)
+        EXPECT_EQ(n.find("SECRET"), std::string::npos) << n;
+    // The catalogue keeps its key, the digest plus the text after the last dot.
+    EXPECT_TRUE(loader.IsCached(secret));
+    EXPECT_TRUE(log.Contains(host::log::Level::Error, " url = " + Url("/bad.jpg")));
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+    }
+}
+
+TEST_F(NetAssets, UrlWithoutAnExtensionIsCached) {
+    auto& loader = Nectra::GetNetAssetLoader();
+    const auto url = Url("/noext");  // the last dot is in the host: "1:port/noext"
+    for (int i = 0; i < 2; ++i) {
+        auto t = loader.LoadTexture(url, true);
+        ASSERT_TRUE(Drive(*runtime_, t));
+        EXPECT_NE(t.Result(), nullptr) << i;
+    }
+    EXPECT_TRUE(loader.IsCached(url));
+    EXPECT_EQ(hits_.load(), 1);
+}
+
+TEST_F(NetAssets, CachedCopiesLoadFromAnAwkwardDataFolder) {
+    // A home folder like "Jane Doe", and the characters URLs give meaning to.
+    host::Paths::Configure(root_ / "Jane Doe #1 100%", root_ / "resources");
+    auto& loader = Nectra::GetNetAssetLoader();
+    const auto picture = Url("/pic.jpg?v=2");
+    const auto pack = Url("/pack.bundle?v=2");
+    for (int i = 0; i < 2; ++i) {
+        auto t = loader.LoadTexture(picture, true);
+        ASSERT_TRUE(Drive(*runtime_, t));
+        EXPECT_NE(t.Result(), nullptr) << i;
+        auto b = loader.LoadAssetBundleAsync(pack);
+        ASSERT_TRUE(Drive(*runtime_, b));
+        EXPECT_NE(b.Result(), nullptr) << i;
+    }
+    EXPECT_EQ(hits_.load(), 2);  // the second round came from the cache
+    EXPECT_TRUE(std::filesystem::exists(root_ / "Jane Doe #1 100%" / "NetResources"));
+    auto fromCache = loader.LoadTextureFromCache(picture);
+    ASSERT_TRUE(Drive(*runtime_, fromCache));
+    EXPECT_NE(fromCache.Result(), nullptr);
+    EXPECT_NE(loader.LoadCachedBundle(pack), nullptr);
+    EXPECT_EQ(hits_.load(), 2);
+}
+
+enum class Damage { Deleted, Garbage };
+
+class NetAssetsDamagedCache : public NetAssets, public ::testing::WithParamInterface<Damage> {
+  protected:
+    void Spoil(const char* subfolder, const std::string& url) {
+        const auto file =
+            NetAssetLoader::CacheFolder() / subfolder / NetAssetLoader::CacheFileName(url);
+        ASSERT_TRUE(std::filesystem::exists(file));
+        if (GetParam() == Damage::Deleted)
+            std::filesystem::remove(file);
+        else
+            WriteFile(file, "garbage");
+    }
+};
+
+TEST_P(NetAssetsDamagedCache, TextureIsDroppedAndDownloadedAgain) {
+    auto& loader = Nectra::GetNetAssetLoader();
+    const auto url = Url("/pic.jpg");
+    auto first = loader.LoadTexture(url, true);
+    ASSERT_TRUE(Drive(*runtime_, first));
+    Spoil("Textures", url);
+    host::log::Capture log;
+    auto again = loader.LoadTexture(url, true);
+    ASSERT_TRUE(Drive(*runtime_, again));
+    EXPECT_NE(again.Result(), nullptr);
+    EXPECT_EQ(hits_.load(), 2);
+    EXPECT_TRUE(log.Contains(host::log::Level::Error, "dropped from the cache"));
+    EXPECT_TRUE(loader.IsCached(url));  // stored again
+
+    Spoil("Textures", url);
+    auto onlyCache = loader.LoadTextureFromCache(url);
+    ASSERT_TRUE(Drive(*runtime_, onlyCache));
+    EXPECT_EQ(onlyCache.Result(), nullptr);
+    EXPECT_FALSE(loader.IsCached(url));
+    std::ifstream cat(NetAssetLoader::CacheFolder() / "catlog.json");
+    EXPECT_EQ(nlohmann::json::parse(cat)["files"], nlohmann::json::array());
+}
+
+TEST_P(NetAssetsDamagedCache, BundleIsDroppedAndDownloadedAgain) {
+    auto& loader = Nectra::GetNetAssetLoader();
+    const auto url = Url("/pack.bundle");
+    auto first = loader.LoadAssetBundleAsync(url);
+    ASSERT_TRUE(Drive(*runtime_, first));
+    Spoil("AssetBundle", url);
+    auto again = loader.LoadAssetBundleAsync(url);
+    ASSERT_TRUE(Drive(*runtime_, again));
+    ASSERT_NE(again.Result(), nullptr);
+    EXPECT_EQ(hits_.load(), 2);
+    EXPECT_TRUE(loader.IsCached(url));
+
+    Spoil("AssetBundle", url);
+    EXPECT_EQ(loader.LoadCachedBundle(url), nullptr);
+    EXPECT_FALSE(loader.IsCached(url));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NetAssetsDamagedCache,
+                         ::testing::Values(Damage::Deleted, Damage::Garbage), [](const auto& info) {
+                             return info.param == Damage::Deleted ? "Deleted" : "Garbage";
+                         });
 
 }  // namespace

@@ -463,7 +463,7 @@ TEST_F(DeviceUrl, PassesAcceptableUrlsThroughUnchanged) {
         "https://parklane.game/privacy",
         "https://example.com/a?b=c&d=e#frag",
         "mailto:help@parklane.game?subject=Level 12 is stuck",
-        "market://details?id=com.parklane.game",
+        "http://example.com/plain",
         "https://example.com/it's \"quoted\" $(rm -rf ~); `id` | cat *",
         "https://пример.рф/путь",
         "HTTPS://EXAMPLE.COM",
@@ -495,6 +495,13 @@ TEST_F(DeviceUrl, RefusesBadUrlsWithoutCallingTheOpener) {
         ":no-scheme",
         "1http://digit-first",
         "ht tp://space-in-scheme",
+        "market://details?id=com.parklane.game",
+        "file:///etc/passwd",
+        "FILE:///etc/passwd",
+        "javascript:alert(1)",
+        "parklane-debug://unlock",
+        "ftp://example.com/x",
+        "data:text/html,<script>1</script>",
     };
     for (const auto& url : kBad) {
         log::Capture capture;
@@ -503,6 +510,16 @@ TEST_F(DeviceUrl, RefusesBadUrlsWithoutCallingTheOpener) {
         EXPECT_EQ(capture.Count(log::Level::Warning), 1u) << url;
     }
     EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(DeviceUrl, RefusalLogsTheUrlWithoutItsQuery) {
+    log::Capture capture;
+    EXPECT_FALSE(OpenUrl("file:///home/x?token=SECRET\r\nforged"));
+    ASSERT_EQ(capture.Count(log::Level::Warning), 1u);
+    const auto text = capture.Lines().front().text;
+    EXPECT_NE(text.find("file:///home/x"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
 }
 
 TEST(DeviceSpawn, PassesEachArgumentVerbatimAndDoesNotWait) {

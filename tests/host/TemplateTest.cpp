@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "host/core/Runtime.h"
 #include "host/scene/SceneManager.h"
@@ -195,6 +196,64 @@ TEST_F(TemplateTest, MalformedTemplatesNameTheFileAndThePath) {
     // Failed builds leave nothing behind once the frame ends.
     runtime_.Step(0.016f);
     EXPECT_TRUE(runtime_.Roots().empty());
+}
+
+// {"children": [{"children": [... levels deep ...]}]}, the innermost node given.
+std::string Nested(int levels, const std::string& innermost = "{}") {
+    std::string text = innermost;
+    for (int i = 0; i < levels; ++i)
+        text = R"({"name": "L", "children": [)" + text + "]}";
+    return text;
+}
+
+TEST_F(TemplateTest, ChildrenCountTowardsTheDepth) {
+    const int limit = TemplateLibrary::kMaxDepth;
+    Write("AtLimit", Nested(limit));
+    EXPECT_NE(runtime_.Templates().Instantiate("AtLimit"), nullptr);
+
+    Write("OneTooDeep", Nested(limit + 1));
+    EXPECT_NE(ErrorOf("OneTooDeep").find("levels deep"), std::string::npos);
+    Write("FarTooDeep", Nested(5000));  // used to exhaust the stack at some depth
+    EXPECT_NE(ErrorOf("FarTooDeep").find("levels deep"), std::string::npos);
+
+    // Levels add up through templates naming templates.
+    Write("Lower", Nested(limit / 2 + 1));
+    Write("Upper", Nested(limit / 2, R"({"template": "Lower"})"));
+    EXPECT_NE(ErrorOf("Upper").find("levels deep"), std::string::npos);
+
+    runtime_.Step(0.016f);
+    EXPECT_EQ(runtime_.Roots().size(), 1u);  // only AtLimit is left
+}
+
+TEST_F(TemplateTest, AnInstantiationHasANodeBudget) {
+    // Each names the next twice: 2^16 nodes from sixteen small files.
+    const int kFiles = 16;
+    Write("Fork" + std::to_string(kFiles), R"({"name": "Leaf"})");
+    for (int i = kFiles - 1; i >= 0; --i) {
+        const std::string next = "Fork" + std::to_string(i + 1);
+        Write("Fork" + std::to_string(i), R"({"children": [{"template": ")" + next +
+                                              R"("}, {"template": ")" + next + R"("}]})");
+    }
+    EXPECT_NE(runtime_.Templates().Instantiate("Fork6"), nullptr);  // 2^10 nodes are fine
+    const std::string error = ErrorOf("Fork0");
+    EXPECT_NE(
+        error.find("builds more than " + std::to_string(TemplateLibrary::kMaxNodes) + " nodes"),
+        std::string::npos)
+        << error;
+
+    Write("Scenes/Forest", R"({"nodes": [{"template": "Fork0"}]})");
+    EXPECT_FALSE(runtime_.Scenes().LoadScene("Forest"));
+
+    runtime_.Step(0.016f);
+    size_t nodes = 0;
+    std::function<void(Node*)> count = [&](Node* n) {
+        ++nodes;
+        for (size_t i = 0; i < n->ChildCount(); ++i)
+            count(n->Child(i));
+    };
+    for (const auto& root : runtime_.Roots())
+        count(root.get());
+    EXPECT_EQ(nodes, (size_t{1} << 11) - 1);  // the Fork6 tree, nothing of the failed ones
 }
 
 TEST_F(TemplateTest, SceneFileRootsReferToEachOtherByPath) {

@@ -8,18 +8,22 @@
 
 #include "framework/core/Manager.h"
 #include "framework/res/Bundle.h"
+#include "framework/res/FileWorker.h"
 #include "framework/res/Texture.h"
 #include "host/core/Task.h"
 #include "host/net/WebClient.h"
 
 namespace host {
 class Runtime;
-}
+class Scheduler;
+}  // namespace host
 
 namespace Tessora::Res {
 
 // Downloads textures and bundles, with an optional disk cache under the
-// persistent data folder and a JSON catalogue of what is cached.
+// persistent data folder and a JSON catalogue of what is cached. Cache files
+// are read straight from disk on a worker thread; one that cannot be read is
+// dropped from the catalogue and, where a URL is known, downloaded again.
 class NetAssetLoader : public ManagerBase<NetAssetLoader> {
   public:
     static constexpr const char* kTextures = "Textures";
@@ -27,9 +31,15 @@ class NetAssetLoader : public ManagerBase<NetAssetLoader> {
     static constexpr const char* kCatalogue = "catlog.json";
 
     explicit NetAssetLoader(host::Runtime& runtime);
+    ~NetAssetLoader() override;
 
-    // MD5 of the URL, plus "." and what follows its last "." when it has one.
+    // The catalogue key of a URL: its MD5, plus "." and what follows its last
+    // "." when it has one.
     static std::string CacheName(const std::string& url);
+    // The file a URL is cached in: its MD5, plus the extension of the URL's
+    // last path segment when that is 1 to 8 letters or digits (lower-cased).
+    // Nothing of the query or the host goes into the name.
+    static std::string CacheFileName(const std::string& url);
     static std::filesystem::path CacheFolder();
     static void ClearCache();
 
@@ -55,6 +65,9 @@ class NetAssetLoader : public ManagerBase<NetAssetLoader> {
 
   private:
     std::shared_ptr<State> state_;
+    host::Scheduler* scheduler_;
+    // Last member: joined first, so no job outlives what it reads.
+    std::unique_ptr<FileWorker> worker_;
 };
 
 }  // namespace Tessora::Res

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "framework/res/AssetPacker.h"
 #include "host/core/Await.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
 #include "host/core/WhenAll.h"
+#include "host/crypto/Crypto.h"
 #include "host/device/Paths.h"
 #include "host/scene/Template.h"
 
@@ -35,6 +37,7 @@ struct Pending {
     bool done = false;
     std::optional<T> value;
     std::string error;
+    bool broken = false;  // the file is there but not what the manifest promises
 };
 
 }  // namespace
@@ -46,8 +49,15 @@ std::shared_ptr<const host::TemplateData> AssetConverter<host::TemplateData>::Co
 }
 
 struct ResManager::Package {
+    // What the manifest promises about a bundle file.
+    struct Expected {
+        uint64_t size = 0;
+        std::string md5;
+    };
     bool ready = false;
     std::map<std::string, std::string> bundleOf;  // asset path -> bundle file
+    std::map<std::string, Expected> expected;     // bundle file -> manifest entry
+    std::set<std::string> broken;                 // bundle files that failed their check
     std::map<std::string, BundlePtr> bundles;     // bundle file -> loaded bundle
     std::map<std::string, std::shared_ptr<Pending<Bundle>>> loading;
 };
@@ -118,14 +128,42 @@ host::Task<void> ResManager::InitAsync() {
     // initialisation should.
     for (const auto& bundle : pending->value->at("bundles")) {
         const std::string file = bundle.at("file").get<std::string>();
+        package->expected[file] = {bundle.at("size").get<uint64_t>(),
+                                   bundle.at("md5").get<std::string>()};
         for (const auto& asset : bundle.at("assets"))
             package->bundleOf[asset.get<std::string>()] = file;
+    }
+    // Sizes are checked now, digests when a bundle is first read.
+    for (const auto& [file, expected] : package->expected) {
+        const auto path = packageRoot_ / file;
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec || size != expected.size) {
+            package->broken.insert(file);
+            host::log::Warning(
+                "broken bundle {}: {}, the manifest says {} bytes; its assets will "
+                "not load",
+                path.string(), ec ? ec.message() : std::to_string(size) + " bytes", expected.size);
+        }
     }
     package->ready = true;
 }
 
+namespace {
+// Built-in loads stay inside the resources folder, as template loads do.
+bool InsideResources(const char* operation, const std::string& path) {
+    const std::string problem = host::ResourceNameProblem(path);
+    if (problem.empty())
+        return true;
+    host::log::Error("{}({:?}) refused: {}; nothing loaded", operation, path, problem);
+    return false;
+}
+}  // namespace
+
 AssetPtr ResManager::Load(const std::string& path) {
     namespace fs = std::filesystem;
+    if (!InsideResources("Load", path))
+        return nullptr;
     const fs::path root = host::Paths::ResourcesRoot();
     const fs::path exact = root / path;
     std::error_code ec;
@@ -157,6 +195,8 @@ AssetPtr ResManager::Load(const std::string& path) {
 
 std::vector<AssetPtr> ResManager::LoadAll(const std::string& path) {
     namespace fs = std::filesystem;
+    if (!InsideResources("LoadAll", path))
+        return {};
     const fs::path root = host::Paths::ResourcesRoot();
     const fs::path dir = root / path;
     std::vector<fs::path> files;
@@ -199,6 +239,8 @@ host::Task<AssetPtr> LoadFromPackage(std::shared_ptr<ResManager::Package> packag
     if (where == package->bundleOf.end())
         co_return fail();
     const std::string file = where->second;
+    if (package->broken.count(file))
+        co_return fail();
     if (auto loaded = package->bundles.find(file); loaded != package->bundles.end()) {
         AssetPtr asset = loaded->second->Find(path);
         if (!asset)
@@ -212,24 +254,34 @@ host::Task<AssetPtr> LoadFromPackage(std::shared_ptr<ResManager::Package> packag
         pending = std::make_shared<Pending<Bundle>>();
         package->loading[file] = pending;
         const auto bundlePath = root / file;
-        worker->Post([pending, bundlePath, scheduler] {
+        const std::string md5 = package->expected[file].md5;
+        worker->Post([pending, bundlePath, md5, scheduler] {
             std::optional<Bundle> bundle;
             std::string error;
+            bool broken = false;
             if (auto bytes = ReadBytes(bundlePath)) {
-                // Bundle files open at offset 32, past the zero prefix.
-                if (bytes->size() >= Bundle::kPrefixSize)
+                const std::string_view text(reinterpret_cast<const char*>(bytes->data()),
+                                            bytes->size());
+                if (host::crypto::Md5Hex(text) != md5)
+                    error = "broken bundle " + bundlePath.string() +
+                            ": its MD5 differs from the manifest";
+                else if (bytes->size() >= Bundle::kPrefixSize)
+                    // Bundle files open at offset 32, past the zero prefix.
                     bundle = Bundle::Decode(
                         std::span<const uint8_t>(*bytes).subspan(Bundle::kPrefixSize));
-                if (!bundle)
-                    error = "broken bundle " + bundlePath.string();
+                if (!bundle && error.empty())
+                    error = "broken bundle " + bundlePath.string() + ": not a bundle";
+                broken = !bundle;
             } else {
                 error = "cannot read " + bundlePath.string();
             }
-            scheduler->PostFromAnyThread([pending, bundle = std::move(bundle), error]() mutable {
-                pending->value = std::move(bundle);
-                pending->error = std::move(error);
-                pending->done = true;
-            });
+            scheduler->PostFromAnyThread(
+                [pending, bundle = std::move(bundle), error, broken]() mutable {
+                    pending->value = std::move(bundle);
+                    pending->error = std::move(error);
+                    pending->broken = broken;
+                    pending->done = true;
+                });
         });
     }
     Pending<Bundle>* p = pending.get();
@@ -239,6 +291,8 @@ host::Task<AssetPtr> LoadFromPackage(std::shared_ptr<ResManager::Package> packag
     package->loading.erase(file);
     if (!pending->value) {
         host::log::Warning("{}", pending->error);
+        if (pending->broken)
+            package->broken.insert(file);  // it will not get better; no more reads
         co_return fail();
     }
     auto& slot = package->bundles[file];

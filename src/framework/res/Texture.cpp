@@ -11,16 +11,26 @@
 
 #include <climits>
 
+#include "host/render/ImageLimits.h"
+
 namespace Tessora::Res {
 
 std::optional<Texture> Texture::Decode(std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
         return std::nullopt;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    const int size = static_cast<int>(bytes.size());
+    // The header first: a few bytes can declare an image of gigabytes.
+    if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) ||
+        !host::ImageSizeAllowed(w, h))
+        return std::nullopt;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
     if (!pixels)
         return std::nullopt;
+    if (!host::ImageSizeAllowed(w, h)) {  // the decoder saw another size than the header
+        stbi_image_free(pixels);
+        return std::nullopt;
+    }
     Texture t;
     t.width = w;
     t.height = h;

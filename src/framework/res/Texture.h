@@ -14,7 +14,9 @@ struct Texture {
     int height = 0;
     std::vector<uint8_t> rgba;
 
-    // PNG, JPEG, BMP, GIF (first frame) ...; nullopt for anything else.
+    // PNG, JPEG, BMP, GIF (first frame) ...; nullopt for anything else and
+    // for images larger than host::ImageSizeAllowed permits (checked from the
+    // header, before any pixels are decoded).
     static std::optional<Texture> Decode(std::span<const uint8_t> bytes);
     // JPEG at the given quality (1..100); empty on failure.
     std::vector<uint8_t> EncodeJpeg(int quality = 90) const;

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "host/core/Log.h"
+#include "host/net/Url.h"
 
 namespace host {
 namespace {
@@ -27,25 +28,11 @@ bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
-bool IsSchemeStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsSchemeChar(char c) {
-    return IsSchemeStart(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-bool HasScheme(std::string_view url) {
-    const size_t colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !IsSchemeStart(url[0])) {
-        return false;
-    }
-    for (size_t i = 1; i < colon; ++i) {
-        if (!IsSchemeChar(url[i])) {
-            return false;
-        }
-    }
-    return true;
+// Web pages and mail only: file:, javascript: and app-defined schemes could
+// read local files or start other programs through the desktop's handlers.
+bool HasAllowedScheme(std::string_view url) {
+    const std::string scheme = net::SchemeOf(url);
+    return scheme == "https" || scheme == "http" || scheme == "mailto";
 }
 
 class Pipe {
@@ -108,14 +95,14 @@ bool IsAcceptableUrl(std::string_view url) {
             return false;
         }
     }
-    return HasScheme(url);
+    return HasAllowedScheme(url);
 }
 
 bool OpenUrl(std::string_view url) {
     if (!IsAcceptableUrl(url)) {
-        // Logged escaped ({:?}): control characters are often why it was
-        // refused, and written raw they could forge log lines.
-        log::Warning("Refusing to open URL {:?}", url);
+        // Logged escaped and without its query: control characters are often
+        // why it was refused, and written raw they could forge log lines.
+        log::Warning("Refusing to open URL {}", net::UrlForLog(url));
         return false;
     }
     std::function<bool(std::string_view)> testOpener;

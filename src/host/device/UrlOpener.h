@@ -13,9 +13,9 @@ namespace host {
 // the opener could not be started; what the browser then does is not known.
 bool OpenUrl(std::string_view url);
 
-// What OpenUrl accepts: non-empty, no control characters, and starting with a
-// scheme ("https:", "mailto:"). The scheme rule also keeps a URL from looking
-// like an option ("-x") to the opener program.
+// What OpenUrl accepts: non-empty, no control characters, and starting with
+// one of the schemes "https:", "http:" or "mailto:" (any case). The scheme
+// rule also keeps a URL from looking like an option ("-x") to the opener.
 bool IsAcceptableUrl(std::string_view url);
 
 // Replaces the real opener so tests can see the URL instead of opening a

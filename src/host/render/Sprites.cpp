@@ -13,7 +13,9 @@
 
 #include <stb/stb_image.h>
 
+#include "host/core/Log.h"
 #include "host/device/Paths.h"
+#include "host/render/ImageLimits.h"
 
 namespace host {
 
@@ -318,9 +320,16 @@ std::optional<SpriteImage> LoadSprite(std::string_view name) {
         return std::nullopt;
     const std::string path = PngPath(name).string();
     int w = 0, h = 0, channels = 0;
+    // The header first: a small file can declare an image of gigabytes.
+    if (!stbi_info(path.c_str(), &w, &h, &channels))
+        return std::nullopt;
+    if (!ImageSizeAllowed(w, h)) {
+        log::Warning("sprite {} is {}x{} pixels, more than allowed; not loaded", path, w, h);
+        return std::nullopt;
+    }
     std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
         stbi_load(path.c_str(), &w, &h, &channels, 4), &stbi_image_free);
-    if (!pixels)
+    if (!pixels || !ImageSizeAllowed(w, h))
         return std::nullopt;
     SpriteImage image;
     image.width = w;
@@ -338,8 +347,8 @@ std::optional<Vec2> SpriteNativeSize(std::string_view name) {
     if (name.empty())
         return std::nullopt;
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info(PngPath(name).string().c_str(), &w, &h, &channels))
-        return std::nullopt;
+    if (!stbi_info(PngPath(name).string().c_str(), &w, &h, &channels) || !ImageSizeAllowed(w, h))
+        return std::nullopt;  // LoadSprite refuses it as well
     return Vec2(static_cast<float>(w), static_cast<float>(h));
 }
 

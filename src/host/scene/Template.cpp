@@ -12,12 +12,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kMaxNesting = 32;  // templates naming templates: stop a cycle
-
-std::string Join(const std::string& where, std::string_view key) {
-    return where + "/" + std::string(key);
-}
-
 bool ParseHexColor(const std::string& text, Color& out) {
     if (text.size() != 7 && text.size() != 9)
         return false;
@@ -48,6 +42,45 @@ bool ReadFloats(const json& j, float* out, size_t minCount, size_t maxCount) {
 
 }  // namespace
 
+std::string ResourceNameProblem(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos)
+        return "the name holds a NUL";
+    const std::filesystem::path relative(name);
+    if (relative.is_absolute() || relative.has_root_path())
+        return "the name must be relative";
+    for (const auto& part : relative) {
+        if (part == "..")
+            return "the name leaves the resources folder";
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- paths
+
+struct JsonPath::Part {
+    std::shared_ptr<const Part> parent;
+    std::string key;  // empty for an index
+    size_t index = 0;
+};
+
+JsonPath JsonPath::Key(std::string_view key) const {
+    return JsonPath(std::make_shared<const Part>(Part{last_, std::string(key), 0}));
+}
+
+JsonPath JsonPath::Index(size_t index) const {
+    return JsonPath(std::make_shared<const Part>(Part{last_, std::string(), index}));
+}
+
+std::string JsonPath::Text() const {
+    std::vector<const Part*> parts;
+    for (const Part* p = last_.get(); p; p = p->parent.get())
+        parts.push_back(p);
+    std::string text;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+        text += "/" + ((*it)->key.empty() ? std::to_string((*it)->index) : (*it)->key);
+    return text;
+}
+
 // ---------------------------------------------------------------- registry
 
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName) const {
@@ -59,7 +92,7 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName
 
 // ---------------------------------------------------------------- fields
 
-FieldReader::FieldReader(TemplateLibrary& library, const std::string& file, std::string where,
+FieldReader::FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,
                          const json& fields)
     : library_(library), file_(file), where_(std::move(where)), fields_(fields) {}
 
@@ -76,12 +109,12 @@ const json* FieldReader::Raw(std::string_view key) const {
     return &*it;
 }
 
-std::string FieldReader::PathOf(std::string_view key) const {
-    return Join(where_, key);
+JsonPath FieldReader::PathOf(std::string_view key) const {
+    return where_.Key(key);
 }
 
 void FieldReader::Fail(std::string_view key, const std::string& what) const {
-    throw TemplateError(file_, PathOf(key), what);
+    throw TemplateError(file_, PathOf(key).Text(), what);
 }
 
 void FieldReader::Read(std::string_view key, bool& out) const {
@@ -199,8 +232,7 @@ bool NodePath(const json& j, std::string& path) {
     return true;
 }
 
-Node* Resolve(Node* root, const std::string& path, const std::string& file,
-              const std::string& where) {
+Node* Resolve(Node* root, const std::string& path, const std::string& file, const JsonPath& where) {
     Node* node = nullptr;
     if (!root) {
         node = Runtime::Current().Find(path);  // scene files: from the scene's roots
@@ -208,13 +240,13 @@ Node* Resolve(Node* root, const std::string& path, const std::string& file,
         node = path.empty() ? root : root->Find(path);
     }
     if (!node)
-        throw TemplateError(file, where, "no node at '" + path + "'");
+        throw TemplateError(file, where.Text(), "no node at '" + path + "'");
     return node;
 }
 }  // namespace
 
 void FieldReader::ReadNodeThen(std::string_view key,
-                               std::function<void(Node*, const std::string&)> then) {
+                               std::function<void(Node*, const JsonPath&)> then) {
     const json* j = Raw(key);
     if (!j)
         return;
@@ -225,8 +257,8 @@ void FieldReader::ReadNodeThen(std::string_view key,
                              Node* root) { then(Resolve(root, path, file, where), where); });
 }
 
-void FieldReader::ReadNodeListThen(
-    std::string_view key, std::function<void(std::vector<Node*>, const std::string&)> then) {
+void FieldReader::ReadNodeListThen(std::string_view key,
+                                   std::function<void(std::vector<Node*>, const JsonPath&)> then) {
     const json* j = Raw(key);
     if (!j)
         return;
@@ -269,9 +301,9 @@ void FieldReader::ReadList(std::string_view key,
         Fail(key, "expected a list of objects");
     for (size_t i = 0; i < j->size(); ++i) {
         const json& element = (*j)[i];
-        const std::string where = PathOf(key) + "/" + std::to_string(i);
+        const JsonPath where = PathOf(key).Index(i);
         if (!element.is_object())
-            throw TemplateError(file_, where, "expected an object");
+            throw TemplateError(file_, where.Text(), "expected an object");
         FieldReader inner(library_, file_, where, element);
         read(inner, i);
         for (auto& r : inner.resolvers_)
@@ -285,12 +317,12 @@ size_t FieldReader::ListSize(std::string_view key) const {
 }
 
 void FieldReader::ReadNode(std::string_view key, Node*& out) {
-    ReadNodeThen(key, [&out](Node* node, const std::string&) { out = node; });
+    ReadNodeThen(key, [&out](Node* node, const JsonPath&) { out = node; });
 }
 
 void FieldReader::ReadNodes(std::string_view key, std::vector<Node*>& out) {
-    ReadNodeListThen(
-        key, [&out](std::vector<Node*> nodes, const std::string&) { out = std::move(nodes); });
+    ReadNodeListThen(key,
+                     [&out](std::vector<Node*> nodes, const JsonPath&) { out = std::move(nodes); });
 }
 
 // ---------------------------------------------------------------- library
@@ -307,13 +339,9 @@ TemplateRef TemplateLibrary::Load(const std::string& name) {
         return it->second;
     const std::string file = name + ".json";
     // Names are resource paths: keep them inside the resources root.
+    if (auto problem = ResourceNameProblem(file); !problem.empty())
+        throw TemplateError(file, "", problem);
     const std::filesystem::path relative(file);
-    for (const auto& part : relative) {
-        if (part == "..")
-            throw TemplateError(file, "", "the name leaves the resources folder");
-    }
-    if (relative.is_absolute())
-        throw TemplateError(file, "", "the name must be relative");
     std::ifstream in(root_ / relative, std::ios::binary);
     if (!in)
         throw TemplateError(file, "", "file not found under " + root_.string());
@@ -335,12 +363,17 @@ Node* TemplateLibrary::Instantiate(const std::string& name, Node* parent) {
     return Instantiate(Load(name), parent);
 }
 
-Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent) {
+struct TemplateLibrary::Building {
     std::vector<std::pair<Node*, FieldReader::Resolver>> resolvers;
+    size_t nodes = 0;
+};
+
+Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent) {
+    Building building;
     std::vector<Node*> built;
     try {
-        built.push_back(Build(*templ, templ->root, "", parent, resolvers, 0, true));
-        for (auto& [templateRoot, resolve] : resolvers)
+        built.push_back(Build(*templ, templ->root, JsonPath(), parent, building, 0, 0, true));
+        for (auto& [templateRoot, resolve] : building.resolvers)
             resolve(templateRoot);
     } catch (...) {
         // Half-built trees must not linger in the scene.
@@ -361,32 +394,39 @@ void TemplateLibrary::Wake(Node* node, const json& j) {
     node->SetActive(active);
 }
 
-Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const std::string& where,
-                             Node* parent,
-                             std::vector<std::pair<Node*, FieldReader::Resolver>>& resolvers,
-                             int depth, bool top) {
+Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const JsonPath& where,
+                             Node* parent, Building& building, int nesting, int depth, bool top) {
     const std::string file = templ.name + ".json";
-    if (depth > kMaxNesting)
-        throw TemplateError(file, where, "templates nest too deep");
+    if (nesting > kMaxNesting)
+        throw TemplateError(file, where.Text(), "templates nest too deep");
+    if (depth > kMaxDepth)
+        throw TemplateError(file, where.Text(),
+                            "nodes nest more than " + std::to_string(kMaxDepth) + " levels deep");
     if (!j.is_object())
-        throw TemplateError(file, where, "expected a node object");
+        throw TemplateError(file, where.Text(), "expected a node object");
+    auto& resolvers = building.resolvers;
     const size_t firstResolver = resolvers.size();
 
     Node* node = nullptr;
     if (auto it = j.find("template"); it != j.end()) {
         // A nested instance of another template; its references stay its own.
+        // Its root is this node: one level, however deep the naming goes.
         if (!it->is_string())
-            throw TemplateError(file, where + "/template", "expected a name");
+            throw TemplateError(file, where.Key("template").Text(), "expected a name");
         TemplateRef inner;
         try {
             inner = Load(it->get<std::string>());
         } catch (const TemplateError& e) {
-            throw TemplateError(file, where + "/template", e.what());
+            throw TemplateError(file, where.Key("template").Text(), e.what());
         }
-        node = Build(*inner, inner->root, "", parent, resolvers, depth + 1, true);
+        node = Build(*inner, inner->root, JsonPath(), parent, building, nesting + 1, depth, true);
         if (!top)
             Wake(node, inner->root);
     } else {
+        if (building.nodes >= kMaxNodes)
+            throw TemplateError(file, where.Text(),
+                                "builds more than " + std::to_string(kMaxNodes) + " nodes");
+        ++building.nodes;
         node = runtime_.CreateNode("Node", parent);
         node->SetActive(false);
     }
@@ -396,7 +436,7 @@ Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const std
         if (!top) {
             if (auto it = j.find("active"); it != j.end()) {
                 if (!it->is_boolean())
-                    throw TemplateError(file, where + "/active", "expected a bool");
+                    throw TemplateError(file, where.Key("active").Text(), "expected a bool");
                 node->SetActive(*it);
             } else if (!j.contains("template")) {
                 node->SetActive(true);
@@ -421,17 +461,18 @@ Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const std
 
         if (auto it = j.find("components"); it != j.end()) {
             if (!it->is_array())
-                throw TemplateError(file, where + "/components", "expected a list");
+                throw TemplateError(file, where.Key("components").Text(), "expected a list");
+            const JsonPath components = where.Key("components");
             for (size_t i = 0; i < it->size(); ++i) {
                 const json& cj = (*it)[i];
-                const std::string cwhere = where + "/components/" + std::to_string(i);
+                const JsonPath cwhere = components.Index(i);
                 if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-                    throw TemplateError(file, cwhere, "expected {\"type\": name, ...}");
+                    throw TemplateError(file, cwhere.Text(), "expected {\"type\": name, ...}");
                 }
                 const std::string type = cj["type"];
                 auto component = registry_.Create(type);
                 if (!component)
-                    throw TemplateError(file, cwhere, "unknown component type " + type);
+                    throw TemplateError(file, cwhere.Text(), "unknown component type " + type);
                 FieldReader fields(*this, file, cwhere, cj);
                 component->ReadFields(fields);
                 for (auto& r : fields.Resolvers())
@@ -442,10 +483,11 @@ Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const std
 
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array())
-                throw TemplateError(file, where + "/children", "expected a list");
+                throw TemplateError(file, where.Key("children").Text(), "expected a list");
+            const JsonPath children = where.Key("children");
             for (size_t i = 0; i < it->size(); ++i) {
-                Build(templ, (*it)[i], where + "/children/" + std::to_string(i), node, resolvers,
-                      depth, false);
+                Build(templ, (*it)[i], children.Index(i), node, building, nesting, depth + 1,
+                      false);
             }
         }
     } catch (...) {
@@ -455,7 +497,7 @@ Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const std
 
     // References are relative to the root of the template they were written
     // in; in a scene file, to the scene (a path starts with a root's name).
-    if (top && !(buildingScene_ && depth == 0)) {
+    if (top && !(buildingScene_ && nesting == 0)) {
         for (size_t i = firstResolver; i < resolvers.size(); ++i) {
             if (!resolvers[i].first)
                 resolvers[i].first = node;
@@ -472,16 +514,16 @@ void TemplateLibrary::BuildScene(const std::string& sceneName) {
         throw TemplateError(file, "/nodes", "expected a list of nodes");
     }
     const json& nodes = *nodesIt;
-    std::vector<std::pair<Node*, FieldReader::Resolver>> resolvers;
+    Building building;
     std::vector<Node*> built;
+    const JsonPath roots = JsonPath().Key("nodes");
     try {
         for (size_t i = 0; i < nodes.size(); ++i) {
             buildingScene_ = true;
-            built.push_back(Build(*scene, nodes[i], "/nodes/" + std::to_string(i), nullptr,
-                                  resolvers, 0, true));
+            built.push_back(Build(*scene, nodes[i], roots.Index(i), nullptr, building, 0, 0, true));
             buildingScene_ = false;
         }
-        for (auto& [templateRoot, resolve] : resolvers)
+        for (auto& [templateRoot, resolve] : building.resolvers)
             resolve(templateRoot);
     } catch (...) {
         buildingScene_ = false;

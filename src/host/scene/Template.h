@@ -26,6 +26,28 @@ class TemplateError : public std::runtime_error {
         : std::runtime_error(file + ": " + (where.empty() ? "/" : where) + ": " + what) {}
 };
 
+// Why a resource name may not be used, empty when it may: names are paths
+// relative to the resources root and must stay inside it (not absolute, no
+// ".." part, no NUL).
+std::string ResourceNameProblem(std::string_view name);
+
+// Where a value sits in a template file, as in "/children/0/components/1".
+// Parts are shared with the enclosing path, so going one level deeper costs
+// one small part; the text is only built when an error names it.
+class JsonPath {
+  public:
+    JsonPath() = default;  // the file's root
+    JsonPath Key(std::string_view key) const;
+    JsonPath Index(size_t index) const;
+    // "" for the root, else "/" and the parts joined by "/".
+    std::string Text() const;
+
+  private:
+    struct Part;
+    explicit JsonPath(std::shared_ptr<const Part> last) : last_(std::move(last)) {}
+    std::shared_ptr<const Part> last_;
+};
+
 // A parsed template file: a node tree with components and their fields.
 struct TemplateData {
     std::string name;  // resource path without extension, e.g. "Templates/Vehicle"
@@ -58,7 +80,7 @@ class ComponentRegistry {
 // resolve once the whole tree exists, before any Awake.
 class FieldReader {
   public:
-    FieldReader(TemplateLibrary& library, const std::string& file, std::string where,
+    FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,
                 const nlohmann::json& fields);
 
     bool Has(std::string_view key) const;
@@ -81,14 +103,14 @@ class FieldReader {
     void ReadNodes(std::string_view key, std::vector<Node*>& out);
     template <class T>
     void ReadComponent(std::string_view key, T*& out) {
-        ReadNodeThen(key, [&out, file = file_](Node* node, const std::string& where) {
+        ReadNodeThen(key, [&out, file = file_](Node* node, const JsonPath& where) {
             out = FindOn<T>(node, file, where);
         });
     }
     template <class T>
     void ReadComponents(std::string_view key, std::vector<T*>& out) {
         ReadNodeListThen(key,
-                         [&out, file = file_](std::vector<Node*> nodes, const std::string& where) {
+                         [&out, file = file_](std::vector<Node*> nodes, const JsonPath& where) {
                              out.clear();
                              for (Node* node : nodes)
                                  out.push_back(FindOn<T>(node, file, where));
@@ -111,22 +133,29 @@ class FieldReader {
 
   private:
     template <class T>
-    static T* FindOn(Node* node, const std::string& file, const std::string& where);
-    void ReadNodeThen(std::string_view key, std::function<void(Node*, const std::string&)> then);
+    static T* FindOn(Node* node, const std::string& file, const JsonPath& where);
+    void ReadNodeThen(std::string_view key, std::function<void(Node*, const JsonPath&)> then);
     void ReadNodeListThen(std::string_view key,
-                          std::function<void(std::vector<Node*>, const std::string&)> then);
-    std::string PathOf(std::string_view key) const;
+                          std::function<void(std::vector<Node*>, const JsonPath&)> then);
+    JsonPath PathOf(std::string_view key) const;
 
     TemplateLibrary& library_;
     const std::string& file_;
-    std::string where_;
+    JsonPath where_;
     const nlohmann::json& fields_;
     std::vector<Resolver> resolvers_;
 };
 
 // Loads template files from the resources root (cached) and instantiates them.
+// One instantiation (or scene file) builds at most kMaxNodes nodes, at most
+// kMaxDepth levels deep, through at most kMaxNesting templates naming
+// templates; beyond that it is a TemplateError.
 class TemplateLibrary {
   public:
+    static constexpr int kMaxNesting = 32;
+    static constexpr int kMaxDepth = 100;
+    static constexpr size_t kMaxNodes = 20000;
+
     explicit TemplateLibrary(Runtime& runtime);
 
     void SetRoot(std::filesystem::path root);
@@ -144,9 +173,10 @@ class TemplateLibrary {
     TemplateRef FromJson(const std::string& name, nlohmann::json root);
 
   private:
-    Node* Build(const TemplateData& file, const nlohmann::json& json, const std::string& where,
-                Node* parent, std::vector<std::pair<Node*, FieldReader::Resolver>>& resolvers,
-                int depth, bool top);
+    struct Building;  // one instantiation's resolvers and node count
+    // `nesting` counts templates naming templates, `depth` node levels.
+    Node* Build(const TemplateData& file, const nlohmann::json& json, const JsonPath& where,
+                Node* parent, Building& building, int nesting, int depth, bool top);
     static void Wake(Node* node, const nlohmann::json& json);
 
     Runtime& runtime_;
@@ -157,12 +187,13 @@ class TemplateLibrary {
 };
 
 template <class T>
-T* FieldReader::FindOn(Node* node, const std::string& file, const std::string& where) {
+T* FieldReader::FindOn(Node* node, const std::string& file, const JsonPath& where) {
     if (!node)
         return nullptr;
     T* found = node->template GetComponent<T>();
     if (!found) {
-        throw TemplateError(file, where, "node '" + node->Name() + "' has no such component");
+        throw TemplateError(file, where.Text(),
+                            "node '" + node->Name() + "' has no such component");
     }
     return found;
 }
