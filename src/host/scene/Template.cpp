@@ -335,7 +335,7 @@ Node* TemplateLibrary::Instantiate(const std::string& name, Node* parent) {
     return Instantiate(Load(name), parent);
 }
 
-Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent) {
+Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent, bool wake) {
     std::vector<std::pair<Node*, FieldReader::Resolver>> resolvers;
     std::vector<Node*> built;
     try {
@@ -348,7 +348,8 @@ Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent) {
             n->Destroy();
         throw;
     }
-    Wake(built.front(), templ->root);
+    if (wake)
+        Wake(built.front(), templ->root);
     return built.front();
 }
 
