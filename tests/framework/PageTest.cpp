@@ -79,6 +79,7 @@ class Pages : public fwtest::FrameworkTest {
 
         auto* res = Tessora::Res::ResManager::Instance();
         res->SetPackageRoot(PARKLANE_TEST_PACKAGE_DIR);
+        res->packageName = PARKLANE_TEST_PACKAGE_NAME;
         auto init = res->InitAsync();
         ASSERT_TRUE(Drive(init));
         ASSERT_TRUE(res->IsReady());
