@@ -59,6 +59,8 @@ COLOURS = {
     "kerb": "#D9D4C7",
     "garage": "#C9743F",
     "garage_roof": "#8A4B2A",
+    "count": "#1F2430",
+    "count_outline": "#FFFFFF",
     "hand": "#FFE0BD",
     "hand_cuff": "#3F74F3",
 }
@@ -563,8 +565,12 @@ def scene_json(sc):
               "vehicleCountTxt": {"node": f"Board/{name}/Count"}},
              box((1.5, 0.04, 2.5), COLOURS["garage"])],
             [node("Back", (outward * 0.72, 0.45, 0), [box((0.08, 0.9, 2.5), COLOURS["garage_roof"])]),
+             # Dark digits on the white vehicle below, ringed in white for its
+             # darker parts.
              node("Count", (outward * 0.2, 1.3, 0),
-                  [{"type": "Text", "text": "0", "fontSize": 28, "color": "#FFFFFF"}])]))
+                  [{"type": "Text", "text": "0", "fontSize": 28, "color": COLOURS["count"]},
+                   {"type": "UiOutline", "effectColor": COLOURS["count_outline"],
+                    "effectDistance": [2, -2]}])]))
 
     nodes.append(node("Board", components=[
         {"type": "SortController",

@@ -13,7 +13,10 @@
 #include "host/core/Runtime.h"
 #include "host/physics/Camera.h"
 #include "host/render/HostComponents.h"
+#include "host/render/MeshRenderer.h"
 #include "host/scene/Template.h"
+#include "host/ui/Text.h"
+#include "host/ui/UiOutline.h"
 #include "puzzle/RegisterComponents.h"
 #include "puzzle/board/GarageController.h"
 #include "puzzle/board/GridUtils.h"
@@ -253,6 +256,56 @@ TEST(ContentTest, TheBoardsCoverEveryFeature) {
           "garages 2", "garages 3", "tutorial", "obstacle lots", "invisible lots"})
         EXPECT_TRUE(seen.count(feature)) << feature;
     EXPECT_GE(ShippedScenes().size(), 5u);
+}
+
+// WCAG contrast ratio of two opaque colours: 1 (same) to 21 (black on white).
+double Contrast(const host::Color& a, const host::Color& b) {
+    auto luminance = [](const host::Color& c) {
+        auto channel = [](float v) {
+            return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A garage's count stands over its front vehicle: its digits contrast with
+// the vehicle's body, and its outline keeps them readable on every other
+// colour of the vehicle (roof, bonnet).
+TEST(ContentTest, GarageCountsStandOutOnTheirVehicles) {
+    constexpr double kReadable = 4.5;
+    size_t counts = 0;
+    for (const std::string& name : ShippedScenes()) {
+        BuiltScene scene(name);
+        ASSERT_NE(scene.board, nullptr) << name;
+        if (scene.board->Garages().empty())
+            continue;
+        host::Node* vehicle = scene.runtime.Templates().Instantiate("Templates/Vehicle");
+        host::Node* body = vehicle->Find("Body");
+        ASSERT_NE(body, nullptr);
+        const host::Color bodyColour =
+            body->GetComponent<host::MeshRenderer>()->Materials().at(0).GetColor("_BaseColor");
+        for (const auto* garage : scene.board->Garages()) {
+            const host::Text* text = garage->VehicleCountText();
+            ASSERT_NE(text, nullptr) << name;
+            ++counts;
+            const std::string where = name + "/" + garage->GetNode().Name();
+            EXPECT_GE(Contrast(text->color, bodyColour), kReadable) << where;
+            const auto* outline = text->GetNode().GetComponent<host::UiOutline>();
+            ASSERT_NE(outline, nullptr) << where;
+            EXPECT_TRUE(outline->Enabled()) << where;
+            EXPECT_GT(std::abs(outline->effectDistance.x), 0) << where;
+            EXPECT_GE(Contrast(text->color, outline->effectColor), kReadable) << where;
+            for (const auto* part : vehicle->GetComponentsInChildren<host::MeshRenderer>(true)) {
+                const host::Color c = part->Materials().at(0).GetColor("_BaseColor");
+                EXPECT_GE(std::max(Contrast(text->color, c), Contrast(outline->effectColor, c)),
+                          kReadable)
+                    << where << " over " << part->GetNode().Name();
+            }
+        }
+    }
+    EXPECT_GT(counts, 0u);
 }
 
 TEST(ContentTest, TheTutorialPointsAtItsFirstMove) {

@@ -27,16 +27,35 @@ using Tessora::Page::TipService;
 
 namespace {
 
-// Counts the hooks; stands in for "PageBase" in the test templates.
+// Counts the hooks and logs their order; stands in for "PageBase" in the
+// test templates.
 class CountingPage : public PageBase {
   public:
     int opens = 0, closes = 0, pauses = 0, resumes = 0;
     std::string lastArg;
+    std::vector<std::string> hooks;
+    void OnInit() override {
+        hooks.push_back("init");
+        PageBase::OnInit();
+    }
+    void OnStart() override {
+        hooks.push_back("start");
+        PageBase::OnStart();
+    }
+    void OnEnabled() override {
+        hooks.push_back("enable");
+        PageBase::OnEnabled();
+    }
+    void OnDisabled() override { hooks.push_back("disable"); }
     void OnOpen(const ArgList& args) override {
+        hooks.push_back("open");
         ++opens;
         lastArg = args.Get<std::string>(0);
     }
-    void OnClose() override { ++closes; }
+    void OnClose() override {
+        hooks.push_back("close");
+        ++closes;
+    }
     void OnPause() override { ++pauses; }
     void OnResume() override { ++resumes; }
 };
@@ -60,6 +79,7 @@ class Pages : public fwtest::FrameworkTest {
 
         auto* res = Tessora::Res::ResManager::Instance();
         res->SetPackageRoot(PARKLANE_TEST_PACKAGE_DIR);
+        res->packageName = PARKLANE_TEST_PACKAGE_NAME;
         auto init = res->InitAsync();
         ASSERT_TRUE(Drive(init));
         ASSERT_TRUE(res->IsReady());
@@ -147,6 +167,96 @@ TEST_F(Pages, ReopeningACachedSingletonClosesAndReopensTheSameObject) {
     EXPECT_EQ(first->lastArg, "x");
     EXPECT_TRUE(first->GetNode().ActiveSelf());
     EXPECT_FALSE(first->IsClosed);
+}
+
+TEST_F(Pages, ReopeningAClosedCachedSingletonDoesNotCloseItAgain) {
+    CountingPage* page = Open("Tests/Home");
+    ASSERT_NE(page, nullptr);
+    page->Close();
+    EXPECT_EQ(page->closes, 1);
+    EXPECT_EQ(Open("Tests/Home"), page);
+    EXPECT_EQ(page->closes, 1);
+    EXPECT_EQ(page->opens, 2);
+    EXPECT_TRUE(page->GetNode().ActiveSelf());
+}
+
+// The hooks a new page sees: created, opened, then shown once; the start
+// hook follows before its first update.
+struct FirstOpenCase {
+    const char* name;
+    PageManager::Mode mode;
+    std::vector<std::string> hooks;
+};
+
+class PagesFirstOpen : public Pages, public ::testing::WithParamInterface<FirstOpenCase> {};
+
+TEST_P(PagesFirstOpen, RunsTheHooksInOrderAndShowsOnce) {
+    Manager().onPageOpened = [](PageBase* p) {
+        static_cast<CountingPage*>(p)->hooks.push_back("opened");
+    };
+    host::Task<CountingPage*> t = [&] {
+        switch (GetParam().mode) {
+            case PageManager::Mode::WarmUp:
+                return Manager().PreLoadPageAsync<CountingPage>("Tests/PopupA");
+            case PageManager::Mode::Hidden:
+                return Manager().PreloadPageAsync<CountingPage>("Tests/PopupA");
+            case PageManager::Mode::Open:
+                break;
+        }
+        return Manager().OpenChildPageAsync<CountingPage>("Tests/PopupA");
+    }();
+    ASSERT_TRUE(Drive(t));
+    CountingPage* page = t.Result();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->hooks, GetParam().hooks);
+    Manager().onPageOpened = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PagesFirstOpen,
+    ::testing::Values(
+        FirstOpenCase{"Open", PageManager::Mode::Open, {"init", "open", "opened", "enable"}},
+        FirstOpenCase{"WarmUp", PageManager::Mode::WarmUp, {"init", "open", "opened", "enable"}},
+        FirstOpenCase{
+            "Hidden", PageManager::Mode::Hidden, {"init", "open", "opened", "enable", "disable"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Pages, ANewPageStartsBeforeItsFirstUpdate) {
+    CountingPage* page = Open("Tests/Home");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->hooks, (std::vector<std::string>{"init", "open", "enable"}));
+    Frames(1);
+    EXPECT_EQ(page->hooks, (std::vector<std::string>{"init", "open", "enable", "start"}));
+    // Closed and opened again: the cached page re-runs its start hook.
+    page->Close();
+    page->hooks.clear();
+    Open("Tests/Home");
+    EXPECT_EQ(page->hooks, (std::vector<std::string>{"open", "enable", "start"}));
+}
+
+// Two opens of one singleton in the same frame both make an instance; the
+// second closes the registered one before it makes its own.
+TEST_F(Pages, ASingletonsOldInstanceIsClosedBeforeTheNewOneIsMade) {
+    std::vector<size_t> instancesAtClose;
+    Manager().onPageClosed = [&](PageBase*) {
+        size_t live = 0;
+        for (CountingPage* p : ui_->GetComponentsInChildren<CountingPage>(true))
+            live += p->GetNode().Name() == "Tests/Home" || p->GetNode().Name() == "Home";
+        instancesAtClose.push_back(live);
+    };
+    auto first = Nectra::OpenPageAsync<CountingPage>("Tests/Home");
+    auto second = Nectra::OpenPageAsync<CountingPage>("Tests/Home");
+    ASSERT_TRUE(Drive(first));
+    ASSERT_TRUE(Drive(second));
+    CountingPage* a = first.Result();
+    CountingPage* b = second.Result();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(instancesAtClose, (std::vector<size_t>{1}));
+    EXPECT_EQ(a->closes, 1);
+    EXPECT_EQ(b->closes, 0);
+    EXPECT_EQ(Manager().GetPage("Tests/Home"), a);  // only the first is registered
+    Manager().onPageClosed = nullptr;
 }
 
 struct BadOpenCase {

@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "FrameworkFixture.h"
@@ -112,8 +113,58 @@ TEST_F(Packer, MissingSourceFails) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST_F(Packer, SeveralSourcesMakeOnePackage) {
+    WriteFile(root_ / "game/Pages/Home.json", "{}");
+    WriteFile(root_ / "game/Tip.json", "{}");
+    WriteFile(root_ / "extra/Pages/Probe.json", "[]");
+    std::string error;
+    ASSERT_TRUE(Tessora::Res::PackDirectories({root_ / "game", root_ / "extra"}, root_ / "out",
+                                              "Mixed", error))
+        << error;
+    std::ifstream in(root_ / "out/Mixed.manifest.json");
+    const auto manifest = nlohmann::json::parse(in);
+    ASSERT_EQ(manifest["bundles"].size(), 2u);  // Pages, root
+    EXPECT_EQ(manifest["bundles"][0]["assets"], (nlohmann::json{"Pages/Home", "Pages/Probe"}));
+    EXPECT_EQ(manifest["bundles"][1]["assets"], (nlohmann::json{"Tip"}));
+
+    // The same asset from two sources is a fault, not a silent pick.
+    WriteFile(root_ / "extra/Tip.json", "{\"other\":1}");
+    EXPECT_FALSE(Tessora::Res::PackDirectories({root_ / "game", root_ / "extra"}, root_ / "out2",
+                                               "Mixed", error));
+    EXPECT_NE(error.find("Tip.json"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(root_ / "out2/Mixed.manifest.json"));
+}
+
+TEST_F(Packer, RepackingDropsBundlesOfRemovedFolders) {
+    WriteFile(root_ / "src/Pages/Home.json", "{}");
+    WriteFile(root_ / "src/Probes/Probe.json", "{}");
+    WriteFile(root_ / "out/notes.txt", "kept");
+    std::string error;
+    ASSERT_TRUE(Tessora::Res::PackDirectory(root_ / "src", root_ / "out", "P", error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(root_ / "out/Probes.bundle"));
+    std::filesystem::remove_all(root_ / "src/Probes");
+    ASSERT_TRUE(Tessora::Res::PackDirectory(root_ / "src", root_ / "out", "P", error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(root_ / "out/Probes.bundle"));
+    EXPECT_TRUE(std::filesystem::exists(root_ / "out/Pages.bundle"));
+    EXPECT_TRUE(std::filesystem::exists(root_ / "out/notes.txt"));  // not a bundle: left alone
+}
+
+// Every asset path listed in a built package's manifest.
+std::set<std::string> PackagedAssets(const std::filesystem::path& dir, const std::string& name) {
+    std::ifstream in(dir / Tessora::Res::ManifestFileName(name));
+    EXPECT_TRUE(in) << dir;
+    std::set<std::string> assets;
+    if (!in)
+        return assets;
+    const nlohmann::json manifest = nlohmann::json::parse(in);
+    for (const auto& bundle : manifest.at("bundles"))
+        for (const auto& asset : bundle.at("assets"))
+            assets.insert(asset.get<std::string>());
+    return assets;
+}
+
 TEST(BuiltPackage, TheBuildWritesDefaultPackage) {
-    const std::filesystem::path dir = PARKLANE_TEST_PACKAGE_DIR;
+    const std::filesystem::path dir = PARKLANE_GAME_PACKAGE_DIR;
     ASSERT_TRUE(std::filesystem::exists(dir / "DefaultPackage.manifest.json"));
     size_t bundles = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
@@ -126,6 +177,20 @@ TEST(BuiltPackage, TheBuildWritesDefaultPackage) {
         EXPECT_EQ(head, std::string(32, '\0')) << e.path();
     }
     EXPECT_GT(bundles, 0u);
+}
+
+// The game ships its own pages only; the test pages live in a package of
+// their own that also carries the game's pages.
+TEST(BuiltPackage, TestPagesStayOutOfTheGamesPackage) {
+    const auto game = PackagedAssets(PARKLANE_GAME_PACKAGE_DIR, "DefaultPackage");
+    EXPECT_TRUE(game.count("TipLayer"));
+    for (const std::string& asset : game)
+        EXPECT_NE(asset.rfind("Tests/", 0), 0u) << asset << " is shipped with the game";
+
+    const auto test = PackagedAssets(PARKLANE_TEST_PACKAGE_DIR, PARKLANE_TEST_PACKAGE_NAME);
+    EXPECT_TRUE(test.count("Tests/Home"));
+    for (const std::string& asset : game)
+        EXPECT_TRUE(test.count(asset)) << asset << " is missing from the test package";
 }
 
 class Resources : public fwtest::FrameworkTest {

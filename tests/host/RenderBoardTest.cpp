@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
+#include "host/ui/UiOutline.h"
 #include "host/ui/UiSystem.h"
 
 namespace host {
@@ -195,6 +197,40 @@ TEST_F(RenderBoardTest, BoardTextsAreLabelsAtTheirNodeAfterTheShapes) {
     EXPECT_NEAR(centre.x, screen.x, 0.5f);
     EXPECT_NEAR(centre.y, 960 - screen.y, 0.5f);
     EXPECT_GT(label.textDraw.fontSize, 10);
+}
+
+// A label with an outline: four shifted copies in the outline colour, then
+// the text itself on top, all at the label's size.
+TEST_F(RenderBoardTest, ABoardLabelWithAnOutlineDrawsItUnderTheText) {
+    Node* count = runtime.CreateNode("Count");
+    count->SetLocalPosition({0, 1.3f, 0});
+    auto* text = count->AddComponent<Text>();
+    text->text = "3";
+    text->fontSize = 28;
+    text->color = {0.1f, 0.1f, 0.1f, 1};
+    auto* outline = count->AddComponent<UiOutline>();
+    outline->effectColor = {1, 1, 1, 1};
+    outline->effectDistance = {2, -2};
+    Draw();
+    const auto& calls = renderer.Calls();
+    ASSERT_EQ(calls.size(), 5u);
+    const TextDraw& fill = calls.back().textDraw;
+    EXPECT_FLOAT_EQ(fill.color.r, 0.1f);
+    std::set<std::pair<float, float>> shifts;
+    for (size_t i = 0; i + 1 < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].text, "3");
+        EXPECT_FLOAT_EQ(calls[i].textDraw.color.r, 1);
+        EXPECT_FLOAT_EQ(calls[i].textDraw.fontSize, fill.fontSize);
+        const Vec2 shift = calls[i].textDraw.origin - fill.origin;
+        EXPECT_GT(std::abs(shift.x), 0.5f);
+        EXPECT_NEAR(std::abs(shift.x), std::abs(shift.y), 1e-3f);
+        shifts.insert({shift.x, shift.y});
+    }
+    EXPECT_EQ(shifts.size(), 4u);  // one copy each way
+
+    outline->SetEnabled(false);
+    Draw();
+    EXPECT_EQ(renderer.Calls().size(), 1u);
 }
 
 TEST_F(RenderBoardTest, TheUiIsDrawnOverTheBoardInCanvasOrder) {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <stb/stb_image.h>
 
+#include "common/TempDir.h"
+#include "host/core/Log.h"
 #include "host/core/Runtime.h"
+#include "host/device/Paths.h"
 #include "host/physics/Camera.h"
 #include "host/render/Display.h"
 #include "host/render/FontLibrary.h"
@@ -217,6 +223,105 @@ TEST(RenderSdlTest, EveryScriptRendersWithRealGlyphs) {
         }
     }
 }
+
+// A font file in the resources that cannot be read must not blank the
+// texts: the installed copy of the same face stands in, else another face.
+enum class FontFile { Missing, Real, Garbage, Truncated };
+
+struct DamagedFontCase {
+    const char* name;
+    FontFile regular, bold;
+    bool installed;          // the system's Noto folder is there to fall back on
+    const char* drawnStyle;  // style of the face Latin regular text gets; "" none
+};
+
+class RenderSdlDamagedFont : public ::testing::TestWithParam<DamagedFontCase> {
+  protected:
+    void SetUp() override {
+        dir_ = std::make_unique<testing_support::TempDir>("fonts");
+        installed_ = InstalledFontFolder();
+        Put("NotoSans-Regular.ttf", GetParam().regular);
+        Put("NotoSans-Bold.ttf", GetParam().bold);
+        Paths::Configure(*dir_ / "data", *dir_ / "resources");
+        SetInstalledFontFolder(GetParam().installed ? installed_ : std::filesystem::path());
+    }
+    void TearDown() override {
+        SetInstalledFontFolder(installed_);
+        Paths::ResetForTests();
+    }
+
+    void Put(const std::string& file, FontFile kind) {
+        const std::filesystem::path real = installed_ / file;
+        std::string bytes;
+        if (kind == FontFile::Real || kind == FontFile::Truncated) {
+            std::ifstream in(real, std::ios::binary);
+            ASSERT_TRUE(in) << real;
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+            if (kind == FontFile::Truncated)
+                bytes.resize(bytes.size() / 3);
+        } else if (kind == FontFile::Garbage) {
+            for (int i = 0; i < 4096; ++i)
+                bytes.push_back(static_cast<char>((i * 37 + 11) % 251));
+        } else {
+            return;
+        }
+        dir_->Write("resources/Fonts/" + file, bytes);
+    }
+
+    std::unique_ptr<testing_support::TempDir> dir_;
+    std::filesystem::path installed_;
+};
+
+TEST_P(RenderSdlDamagedFont, TextIsDrawnWithAnotherFace) {
+    log::Capture log;
+    TextEngine engine;
+    ASSERT_TRUE(engine.Ok());
+    const std::string expected = GetParam().drawnStyle;
+    TTF_Font* font = engine.Font("", Script::Latin, false, 32);
+    sdl::SurfacePtr picture = engine.Render("Level 12", "", false, 32, 0, 0, 1);
+    EXPECT_TRUE(log.Contains(log::Level::Error, "NotoSans-Regular.ttf"));
+    if (expected.empty()) {
+        EXPECT_EQ(font, nullptr);
+        EXPECT_EQ(picture, nullptr);
+        return;
+    }
+    ASSERT_NE(font, nullptr);
+    const char* style = TTF_FontFaceStyleName(font);
+    EXPECT_EQ(std::string(style ? style : "?"), expected);
+    ASSERT_NE(picture, nullptr);
+    size_t ink = 0;
+    SDL_LockSurface(picture.get());
+    for (int y = 0; y < picture->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < picture->w; ++x)
+            ink += (row[x] >> 24) > 128;
+    }
+    SDL_UnlockSurface(picture.get());
+    EXPECT_GT(ink, 100u);
+}
+
+// The check that refuses damaged files passes every face the game uses.
+TEST(RenderSdlTest, TheGamesFontsLookWhole) {
+    for (Script script : {Script::Latin, Script::Thai, Script::Bengali}) {
+        for (bool bold : {false, true}) {
+            const std::string file = FontFileName("", script, bold);
+            const auto location = FindFontFile(file);
+            ASSERT_TRUE(location) << file;
+            EXPECT_EQ(FontFileProblem(location->path), "") << location->path;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderSdlDamagedFont,
+    ::testing::Values(
+        DamagedFontCase{"GarbageWithAnInstalledCopy", FontFile::Garbage, FontFile::Real, true,
+                        "Regular"},
+        DamagedFontCase{"GarbageWithoutOne", FontFile::Garbage, FontFile::Real, false, "Bold"},
+        DamagedFontCase{"TruncatedWithoutOne", FontFile::Truncated, FontFile::Real, false, "Bold"},
+        DamagedFontCase{"NoUsableFace", FontFile::Garbage, FontFile::Missing, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderSdlTest, LongTextWrapsAtTheRectWidth) {
     TextEngine engine;

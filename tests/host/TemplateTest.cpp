@@ -144,6 +144,24 @@ TEST_F(TemplateTest, BuildsTreeFieldsAndReferences) {
     EXPECT_EQ(left->GetComponent<Car>()->roof, left->Find("Roof"));
 }
 
+// Made asleep: built with its fields and references, nothing woken until the
+// caller activates the top node.
+TEST_F(TemplateTest, AnInstanceMadeAsleepWakesWhenActivated) {
+    Write("Rider", R"({"name": "Rider"})");
+    Write("Car", kCar);
+    Node* car = runtime_.Templates().Instantiate(runtime_.Templates().Load("Car"), nullptr, false);
+    ASSERT_NE(car, nullptr);
+    EXPECT_FALSE(car->ActiveSelf());
+    auto* c = car->GetComponent<Car>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->seats.size(), 2u);
+    EXPECT_EQ(c->seatsAtAwake, 0u);  // no Awake yet
+    EXPECT_TRUE(car->Find("Seats")->ActiveSelf());
+    car->SetActive(true);
+    EXPECT_EQ(c->seatsAtAwake, 2u);
+    EXPECT_TRUE(c->roofAtAwake);
+}
+
 TEST_F(TemplateTest, NestedObjectsAndListsResolveTheirReferences) {
     Write("Board", R"({"name": "Board",
         "components": [{"type": "Grid", "meta": {"title": "one"}, "lines": [

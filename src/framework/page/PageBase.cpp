@@ -25,6 +25,13 @@ void PageBase::OnInit() {
         canvas->sortingLayerName = "UI";
 }
 
+void PageBase::EnsureInitialized() {
+    if (initialized_)
+        return;
+    initialized_ = true;
+    OnInit();
+}
+
 void PageBase::OnStart() {
     isStarted = true;
 }

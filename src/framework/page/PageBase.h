@@ -58,12 +58,19 @@ class PageBase : public host::Component {
     // Cancels a running routine of this page and clears the slot.
     void StopRoutine(std::optional<host::CancellationSource>& routine);
 
+    // Runs OnInit the first time only: the page manager calls it as soon as
+    // it has made the page (still hidden), any other page gets it on waking.
+    void EnsureInitialized();
+
   protected:
-    void Awake() override { OnInit(); }
+    void Awake() override { EnsureInitialized(); }
     void Start() override { OnStart(); }
     void OnEnable() override { OnEnabled(); }
     void OnDisable() override { OnDisabled(); }
     void OnDestroy() override { OnDestroyed(); }
+
+  private:
+    bool initialized_ = false;
 };
 
 }  // namespace Tessora::Page

@@ -24,6 +24,39 @@ void SetPosition(host::Node* node, host::Vec2 position) {
         node->SetLocalPosition({position.x, position.y, node->LocalPosition().z});
 }
 
+// The page a template would make, read without making it: a detached page
+// component carrying the flags the instance will have, or null when the
+// template has no page on its top node. A nested top template is looked at
+// first, because its components come first on the instance.
+std::unique_ptr<PageBase> PageOf(host::TemplateLibrary& library, const host::TemplateData& templ,
+                                 int depth = 0) {
+    constexpr int kMaxNesting = 32;
+    const nlohmann::json& root = templ.root;
+    if (!root.is_object() || depth > kMaxNesting)
+        return nullptr;
+    if (auto it = root.find("template"); it != root.end() && it->is_string()) {
+        if (auto inner = PageOf(library, *library.Load(it->get<std::string>()), depth + 1))
+            return inner;
+    }
+    auto components = root.find("components");
+    if (components == root.end() || !components->is_array())
+        return nullptr;
+    const std::string file = templ.name + ".json";
+    for (size_t i = 0; i < components->size(); ++i) {
+        const nlohmann::json& c = (*components)[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            continue;  // the instantiation names the fault
+        std::unique_ptr<host::Component> made = library.Registry().Create(c["type"]);
+        if (!dynamic_cast<PageBase*>(made.get()))
+            continue;
+        std::unique_ptr<PageBase> page(static_cast<PageBase*>(made.release()));
+        host::FieldReader fields(library, file, host::JsonPath().Key("components").Index(i), c);
+        page->PageBase::ReadFields(fields);  // only the flags, no references
+        return page;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 PageManager::PageManager(host::Runtime& runtime)
@@ -102,22 +135,32 @@ PageBase* PageManager::Reuse(PageBase* page, host::Node* parent, const ArgList& 
 PageBase* PageManager::Create(const std::string& name,
                               const std::shared_ptr<const host::TemplateData>& templ,
                               host::Node* parent, const ArgList& args, Mode mode) {
+    host::TemplateLibrary& library = runtime_.Templates();
+    const std::unique_ptr<PageBase> planned = PageOf(library, *templ);
+    if (!planned)
+        return nullptr;  // not a page: nothing is made
+    // A singleton's old instance goes before the new one is made.
+    if (!parent && planned->_isSingleton)
+        ClosePage(GetPage(name));
     host::Node* under = parent ? parent : root_.Get();
-    host::Node* node = runtime_.Templates().Instantiate(templ, under);
+    // Made hidden and asleep: it wakes once, when the open has finished.
+    host::Node* node = library.Instantiate(templ, under, false);
     if (!node)
         return nullptr;
     PageBase* page = node->GetComponent<PageBase>();
     if (!page) {
-        node->Destroy();  // not a page: leave nothing behind
+        node->Destroy();  // not a page after all: leave nothing behind
         return nullptr;
     }
-    // Hidden until the open has finished, so OnOpen runs before it shows.
-    node->SetActive(false);
-    if (!parent && page->_isSingleton) {
-        if (PageBase* old = GetPage(name); old && old != page)
-            ClosePage(old);
-    }
     node->SetName(name);
+    for (PageBase* made : node->GetComponentsInChildren<PageBase>(true)) {
+        try {
+            made->EnsureInitialized();
+        } catch (const std::exception& e) {
+            host::log::Error("OnInit of page {} on '{}' threw: {}; the open goes on", name,
+                             made->GetNode().Name(), e.what());
+        }
+    }
     if (mode == Mode::WarmUp)
         SetPosition(node, {-5000, 0});
     Finish(page, name, parent, args);
@@ -164,8 +207,8 @@ void PageManager::Finish(PageBase* page, const std::string& name, host::Node* pa
 }
 
 void PageManager::ClosePage(PageBase* page) {
-    if (!page)
-        return;
+    if (!page || page->IsClosed)
+        return;  // closed already: its close hooks have run
     if (page->_isPopup && page->_isStackPopup) {
         auto it = std::find_if(stack_.begin(), stack_.end(),
                                [page](const auto& w) { return w.Get() == page; });

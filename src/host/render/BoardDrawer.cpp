@@ -19,6 +19,7 @@
 #include "host/ui/Canvas.h"
 #include "host/ui/ParticleSystem.h"
 #include "host/ui/Text.h"
+#include "host/ui/UiOutline.h"
 
 namespace host {
 
@@ -459,6 +460,19 @@ void BoardDrawer::DrawLabels(Runtime& runtime, Renderer& renderer, const Camera&
             draw.origin = Vec2(project(world)) - draw.size * 0.5f;
             draw.hAlign = 1;
             draw.vAlign = 1;
+            const UiOutline* outline = text->GetNode().GetComponent<UiOutline>();
+            if (outline && outline->Enabled()) {
+                TextDraw copy = draw;
+                copy.color = outline->effectColor;
+                if (outline->useGraphicAlpha)
+                    copy.color.a *= text->color.a;
+                const float pixelsPerPoint = em / text->fontSize;
+                for (const Vec2& step : UiOutline::kSteps) {
+                    const Vec2 shift = step * outline->effectDistance * pixelsPerPoint;
+                    copy.origin = draw.origin + Vec2(shift.x, -shift.y);  // screen y runs down
+                    renderer.DrawText(copy, text->GetNode().Name());
+                }
+            }
             renderer.DrawText(draw, text->GetNode().Name());
         }
         for (ParticleSystem* system : root->GetComponentsInChildren<ParticleSystem>()) {

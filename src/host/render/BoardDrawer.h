@@ -23,7 +23,8 @@ class Runtime;
 // a lot over the vehicle standing on it. Extra materials draw over the first
 // as translucent overlays (a lot's highlight), an Outline with a width draws
 // the silhouette of its node's shapes behind them, and texts and particle
-// systems outside any canvas come last, as labels facing the camera.
+// systems outside any canvas come last, as labels facing the camera (a
+// UiOutline on a label draws its outline under it).
 class BoardDrawer {
   public:
     // Direction the light comes from (towards the light), and the share of a

@@ -1,5 +1,7 @@
 #include "host/render/FontLibrary.h"
 
+#include <cstdint>
+#include <fstream>
 #include <system_error>
 
 #include "host/device/Paths.h"
@@ -112,15 +114,76 @@ std::string FontFileName(std::string_view family, Script script, bool bold) {
     return name + (bold ? "-Bold.ttf" : "-Regular.ttf");
 }
 
+namespace {
+std::filesystem::path& InstalledFolder() {
+    static std::filesystem::path folder{kSystemNoto};
+    return folder;
+}
+}  // namespace
+
+const std::filesystem::path& InstalledFontFolder() {
+    return InstalledFolder();
+}
+
+void SetInstalledFontFolder(std::filesystem::path folder) {
+    InstalledFolder() = std::move(folder);
+}
+
+std::optional<FontLocation> FindInstalledFontFile(std::string_view file) {
+    if (InstalledFolder().empty())
+        return std::nullopt;
+    std::error_code ec;
+    const std::filesystem::path system = InstalledFolder() / std::string(file);
+    if (std::filesystem::is_regular_file(system, ec))
+        return FontLocation{system, true};
+    return std::nullopt;
+}
+
+std::string FontFileProblem(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec)
+        return "cannot read it: " + ec.message();
+    std::ifstream in(file, std::ios::binary);
+    auto bytes = [&in](size_t count) {
+        std::string b(count, '\0');
+        in.read(b.data(), static_cast<std::streamsize>(count));
+        return in ? b : std::string();
+    };
+    auto number = [](std::string_view b, size_t at, size_t width) {
+        uint64_t v = 0;
+        for (size_t i = 0; i < width; ++i)
+            v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+        return v;
+    };
+    const std::string header = bytes(12);
+    if (header.empty())
+        return "not a font file (too short)";
+    const std::string_view tag(header.data(), 4);
+    if (tag == "ttcf")
+        return "";  // a collection: its faces carry their own tables
+    if (tag != std::string_view("\0\1\0\0", 4) && tag != "OTTO" && tag != "true")
+        return "not a font file";
+    const size_t tables = number(header, 4, 2);
+    const std::string records = bytes(tables * 16);
+    if (tables == 0 || records.empty())
+        return "not a font file (no table directory)";
+    for (size_t i = 0; i < tables; ++i) {
+        const uint64_t end = number(records, i * 16 + 8, 4) + number(records, i * 16 + 12, 4);
+        if (end > size) {
+            return "cut short: table '" + records.substr(i * 16, 4) + "' ends at byte " +
+                   std::to_string(end) + " of " + std::to_string(size);
+        }
+    }
+    return "";
+}
+
 std::optional<FontLocation> FindFontFile(std::string_view file) {
     std::error_code ec;
     const std::filesystem::path packaged = Paths::ResourcesRoot() / "Fonts" / std::string(file);
     if (std::filesystem::is_regular_file(packaged, ec))
         return FontLocation{packaged, false};
-    const std::filesystem::path system = std::filesystem::path(kSystemNoto) / std::string(file);
-    if (std::filesystem::is_regular_file(system, ec))
-        return FontLocation{system, true};
-    return std::nullopt;
+    return FindInstalledFontFile(file);
 }
 
 }  // namespace host

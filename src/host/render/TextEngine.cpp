@@ -27,6 +27,16 @@ TextEngine::TextEngine() {
         log::Error("SDL_ttf failed to start: {}", TTF_GetError());
 }
 
+TTF_Font* TextEngine::OpenChecked(const std::filesystem::path& path, int pixelSize) {
+    const std::string problem = FontFileProblem(path);
+    TTF_Font* font = problem.empty() ? TTF_OpenFont(path.string().c_str(), pixelSize) : nullptr;
+    if (!font && reported_.insert(path.string() + "#open").second) {
+        log::Error("Cannot use font {}: {}; another face stands in", path.string(),
+                   problem.empty() ? std::string(TTF_GetError()) : problem);
+    }
+    return font;
+}
+
 TTF_Font* TextEngine::OpenFile(const std::string& file, int pixelSize) {
     const auto key = std::make_pair(file, pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end())
@@ -41,9 +51,17 @@ TTF_Font* TextEngine::OpenFile(const std::string& file, int pixelSize) {
             log::Warning("Font {} is not in the resources' Fonts folder; using {}", file,
                          location->path.string());
         }
-        opened = TTF_OpenFont(location->path.string().c_str(), pixelSize);
-        if (!opened && reported_.insert(file + "#open").second)
-            log::Error("Cannot open font {}: {}", location->path.string(), TTF_GetError());
+        opened = OpenChecked(location->path, pixelSize);
+        // A damaged copy in the resources: the installed one of the same face.
+        if (!opened && !location->fromSystem) {
+            if (const auto installed = FindInstalledFontFile(file)) {
+                opened = OpenChecked(installed->path, pixelSize);
+                if (opened && reported_.insert(file + "#installed").second) {
+                    log::Warning("Font {}: drawing with the installed copy {}", file,
+                                 installed->path.string());
+                }
+            }
+        }
     }
     // Remember failures too, so a missing file is looked for once per size.
     fonts_.emplace(key, sdl::FontPtr(opened));
@@ -53,11 +71,20 @@ TTF_Font* TextEngine::OpenFile(const std::string& file, int pixelSize) {
 TTF_Font* TextEngine::Font(std::string_view family, Script script, bool bold, int pixelSize) {
     if (!ttf_.Ok())
         return nullptr;
-    if (TTF_Font* font = OpenFile(FontFileName(family, script, bold), pixelSize))
+    // The face asked for, then stand-ins: the default family, then the other
+    // weight of either (an unknown family or a damaged file still draws).
+    const std::string wanted = FontFileName(family, script, bold);
+    const std::string candidates[] = {wanted, FontFileName("", script, bold),
+                                      FontFileName(family, script, !bold),
+                                      FontFileName("", script, !bold)};
+    for (const std::string& file : candidates) {
+        TTF_Font* font = OpenFile(file, pixelSize);
+        if (!font)
+            continue;
+        if (file != wanted && reported_.insert(wanted + "#stand-in").second)
+            log::Warning("Font {} cannot be used; drawing with {}", wanted, file);
         return font;
-    // An unknown family falls back to the default one.
-    if (!family.empty() && family != "NotoSans")
-        return OpenFile(FontFileName("NotoSans", script, bold), pixelSize);
+    }
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -29,7 +30,9 @@ class TextEngine {
     sdl::SurfacePtr Render(std::string_view utf8, std::string_view family, bool bold, int pixelSize,
                            int wrapWidth, int hAlign, float lineSpacing);
 
-    // The face a script uses in a family at a size (cached); null if missing.
+    // The face a script uses in a family at a size (cached). When its file is
+    // missing or damaged, the installed copy of it, else the default family's
+    // face, else the other weight stands in; null when none can be used.
     TTF_Font* Font(std::string_view family, Script script, bool bold, int pixelSize);
     // The face that would draw `c` in that family; null if none has it.
     TTF_Font* FontFor(char32_t c, std::string_view family, bool bold, int pixelSize);
@@ -46,6 +49,8 @@ class TextEngine {
     std::vector<std::u32string> WrapLines(std::u32string_view text, std::string_view family,
                                           bool bold, int pixelSize, int wrapWidth);
     TTF_Font* OpenFile(const std::string& file, int pixelSize);
+    // Opens one file after checking it is whole; null (logged once) if not.
+    TTF_Font* OpenChecked(const std::filesystem::path& path, int pixelSize);
 
     sdl::TtfLibrary ttf_;
     std::map<std::pair<std::string, int>, sdl::FontPtr> fonts_;

@@ -30,9 +30,6 @@ const UiOutline* OutlineOn(const Node& node) {
     return outline && outline->Enabled() ? outline : nullptr;
 }
 
-// The four shifted copies an outline draws.
-constexpr Vec2 kOutlineSteps[] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-
 // Local polygon (position, uv) of a radial fill: the part of the rect swept
 // from the origin's side by `amount` of a turn, as a fan around the centre.
 void RadialFan(const Rect& r, int origin, float amount, bool clockwise, std::vector<Vec2>& points,
@@ -133,7 +130,7 @@ void UiDrawer::DrawImage(Renderer& renderer, const Image& image, const GroupStat
     if (const UiOutline* outline = OutlineOn(image.GetNode())) {
         const Color effect =
             Faded(outline->effectColor, (outline->useGraphicAlpha ? color.a : 1.0f));
-        for (const Vec2& step : kOutlineSteps)
+        for (const Vec2& step : UiOutline::kSteps)
             DrawImageAt(renderer, image, rect, effect, step * outline->effectDistance);
     }
     DrawImageAt(renderer, image, rect, color, {0, 0});
@@ -271,7 +268,7 @@ void UiDrawer::DrawText(Renderer& renderer, const Text& text, const GroupState& 
     if (const UiOutline* outline = OutlineOn(text.GetNode())) {
         TextDraw shadow = draw;
         shadow.color = Faded(outline->effectColor, outline->useGraphicAlpha ? color.a : 1.0f);
-        for (const Vec2& step : kOutlineSteps) {
+        for (const Vec2& step : UiOutline::kSteps) {
             const Vec2 shift = step * outline->effectDistance;
             shadow.origin =
                 ToScreen(model, {rect.x + shift.x, rect.y + rect.height + shift.y}, height);

@@ -368,7 +368,7 @@ struct TemplateLibrary::Building {
     size_t nodes = 0;
 };
 
-Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent) {
+Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent, bool wake) {
     Building building;
     std::vector<Node*> built;
     try {
@@ -381,7 +381,8 @@ Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent) {
             n->Destroy();
         throw;
     }
-    Wake(built.front(), templ->root);
+    if (wake)
+        Wake(built.front(), templ->root);
     return built.front();
 }
 

@@ -164,8 +164,10 @@ class TemplateLibrary {
 
     // "Templates/Vehicle" reads <root>/Templates/Vehicle.json. Throws TemplateError.
     TemplateRef Load(const std::string& name);
-    // Builds the template's tree under `parent` (a root when null).
-    Node* Instantiate(const TemplateRef& templ, Node* parent = nullptr);
+    // Builds the template's tree under `parent` (a root when null). With
+    // `wake` false the top node stays inactive and nothing in the tree has
+    // woken (no Awake, no OnEnable) until the caller activates it.
+    Node* Instantiate(const TemplateRef& templ, Node* parent = nullptr, bool wake = true);
     Node* Instantiate(const std::string& name, Node* parent = nullptr);
     // A scene file: {"nodes": [node, ...]}, each a root. Throws TemplateError.
     void BuildScene(const std::string& sceneName);

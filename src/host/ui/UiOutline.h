@@ -8,11 +8,14 @@
 namespace host {
 
 // An outline around the image or text on the same node: the graphic drawn
-// four more times, shifted by effectDistance (canvas units) each way, in
-// effectColor underneath it. Its template name is "UiOutline" ("Outline" is
-// the board's selection outline).
+// four more times, shifted by effectDistance (canvas units; for a board label,
+// the units of its fontSize) each way, in effectColor underneath it. Its
+// template name is "UiOutline" ("Outline" is the board's selection outline).
 class UiOutline : public Component {
   public:
+    // The four shifted copies, as multiples of effectDistance.
+    static constexpr Vec2 kSteps[] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+
     Color effectColor{0, 0, 0, 0.5f};
     Vec2 effectDistance{1, -1};
     bool useGraphicAlpha = true;
