@@ -341,7 +341,7 @@ void BoardTest::EmptyLot(int group, int line, int index) {
     Components::ParkingLot* lot = Lot(group, line, index);
     ASSERT_NE(lot, nullptr);
     if (Components::Vehicle* vehicle = lot->GetVehicle()) {
-        vehicle->Destroy();
+        vehicle->DestroyVehicle();
         lot->ClearVehicle();
     }
 }

@@ -61,6 +61,8 @@ class SortController : public host::Component {
     const std::string& RejectReason() const { return rejectReason_; }
     bool ResultReported() const { return resultReported_; }
     int DrainDepth() const { return drainDepth_; }
+    // Drains started and not yet finished (draining or waiting for the seats).
+    int DrainsRunning() const { return drainsRunning_; }
     size_t SortQueueSize() const { return sortQueue_.size(); }
     int VehiclesInTransit() const { return vehiclesInTransit_; }
     // Nothing queued, sorting or driving: the board is at rest.
@@ -81,7 +83,12 @@ class SortController : public host::Component {
     void InitGarages();
     std::string LevelLabel() const;
 
+    // Decides what the tap does (DecideTap), then does it.
     host::Task<void> OnParkingLotClicked(ParkingLot* sender);
+    void Select(ParkingLot* lot);
+    void DenyMove(Vehicle* vehicle);
+    host::Task<void> MoveSelected(ParkingLot* source, ParkingLot* target,
+                                  std::vector<ParkingLot*> path);
     void Deselect();
     void OnLotFilled(ParkingLot* lot);
     void OnLotEmptied();
@@ -91,6 +98,9 @@ class SortController : public host::Component {
     host::Task<void> SortStep(ParkingLot* lot);
     host::Task<void> SwapSeats(Data::SortData plan);
     void CheckResult();
+    // Raises BoardSettled once the board has come to rest after it moved.
+    void RaiseSettledWhenAtRest();
+    host::Task<void> SettleNextFrame();
 
     Data::GridData gridData_;
     std::vector<GarageController*> garages_;
@@ -102,6 +112,9 @@ class SortController : public host::Component {
     AsyncMutex sortGate_;
     std::deque<ParkingLot*> sortQueue_;
     int drainDepth_ = 0;
+    int drainsRunning_ = 0;
+    // Something moved since BoardSettled was last raised.
+    bool settleOwed_ = false;
     int sortsRunning_ = 0;
     int vehiclesInTransit_ = 0;
     bool resultReported_ = false;
