@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "BoardFixture.h"
 #include "host/physics/Camera.h"
 #include "host/physics/PointerInput.h"
@@ -236,6 +239,50 @@ TEST_F(MoveTest, EmptyVehiclesOfAClearedBoardLeaveWithoutAReward) {
     EXPECT_EQ(rewards, 2);  // RED and BLUE, not the empty one
     EXPECT_EQ(Played("VehicleLeavingSound"), 2u);
 }
+
+class RandomTapsTest : public BoardTest, public ::testing::WithParamInterface<uint64_t> {};
+
+// Taps anywhere at any pace: every BoardSettled finds the board at rest,
+// comes after a move (never twice for one settling), and the last moves of
+// an undecided level are always followed by one.
+TEST_P(RandomTapsTest, BoardSettledOnlyAtRestAndOncePerSettling) {
+    BoardLayout layout;
+    layout.groups = {Line(5, true, true)};
+    layout.groups[0].lines.push_back(std::vector<LotFlags>(5));
+    layout.groups[0].lines[1][1].empty = true;
+    layout.groups[0].lines[1][3].empty = true;
+    layout.groups[0].lines[0][2].empty = true;
+    layout.garages = {{0, 0, 0, 2}};
+    layout.colorVariety = 4;
+    layout.matchingPassengerCount = 9;
+    LoadBoard(layout, GetParam());
+    std::string events;
+    int notAtRest = 0;
+    std::vector<host::Subscription> subs;
+    subs.push_back(gamePlay_->MoveMade().Subscribe([&](auto*) { events += 'M'; }));
+    subs.push_back(gamePlay_->BoardSettled().Subscribe([&](auto*) {
+        events += 'S';
+        if (Board()->VehiclesInTransit() > 0 || !Board()->IsIdle())
+            ++notAtRest;
+    }));
+    std::mt19937 random(static_cast<uint32_t>(GetParam()));
+    for (int tap = 0; tap < 400 && !Board()->ResultReported(); ++tap) {
+        const int line = static_cast<int>(random() % 2);
+        const int index = static_cast<int>(random() % 5);
+        Tap(0, line, index);
+        Run(static_cast<float>(random() % 40) * kFrame);
+    }
+    RunUntilIdle();
+    Run(1.0f);
+    ASSERT_NE(events.find('M'), std::string::npos);
+    EXPECT_EQ(notAtRest, 0) << events;
+    EXPECT_EQ(events.find("SS"), std::string::npos) << events;
+    EXPECT_NE(events.front(), 'S') << events;
+    if (!Board()->ResultReported())
+        EXPECT_EQ(events.back(), 'S') << events;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomTapsTest, ::testing::Values(1, 2, 3, 4));
 
 class StuckBoardTest : public BoardTest {};
 
