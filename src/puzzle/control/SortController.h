@@ -61,11 +61,10 @@ class SortController : public host::Component {
     const std::string& RejectReason() const { return rejectReason_; }
     bool ResultReported() const { return resultReported_; }
     int DrainDepth() const { return drainDepth_; }
-    // Drains started and not yet finished (draining or waiting for the seats).
-    int DrainsRunning() const { return drainsRunning_; }
     size_t SortQueueSize() const { return sortQueue_.size(); }
     int VehiclesInTransit() const { return vehiclesInTransit_; }
-    // Nothing queued, sorting or driving: the board is at rest.
+    // Nothing queued, sorting, hopping or driving (between lots or in from a
+    // garage): the board is at rest. BoardSettled is raised only then.
     bool IsIdle() const;
 
     // Empty when the grid and the garages fit the level data; else what differs.
@@ -112,7 +111,7 @@ class SortController : public host::Component {
     AsyncMutex sortGate_;
     std::deque<ParkingLot*> sortQueue_;
     int drainDepth_ = 0;
-    int drainsRunning_ = 0;
+    int drainsRunning_ = 0;  // started and not yet finished (draining or waiting for seats)
     // Something moved since BoardSettled was last raised.
     bool settleOwed_ = false;
     int sortsRunning_ = 0;
