@@ -278,8 +278,9 @@ TEST_P(RandomTapsTest, BoardSettledOnlyAtRestAndOncePerSettling) {
     EXPECT_EQ(notAtRest, 0) << events;
     EXPECT_EQ(events.find("SS"), std::string::npos) << events;
     EXPECT_NE(events.front(), 'S') << events;
-    if (!Board()->ResultReported())
+    if (!Board()->ResultReported()) {
         EXPECT_EQ(events.back(), 'S') << events;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomTapsTest, ::testing::Values(1, 2, 3, 4));
