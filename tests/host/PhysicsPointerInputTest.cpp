@@ -320,5 +320,49 @@ TEST_F(PhysicsPointerInputTest, PressedNodeDestroyedBeforeTheRelease) {
     EXPECT_EQ(journal.size(), 3u);
 }
 
+TEST_F(PhysicsPointerInputTest, WatchersSeeEveryEventRawAndInOrder) {
+    std::vector<std::pair<PointerPhase, int>> seen;
+    Subscription watch =
+        PointerInput::Watch(runtime, [&](const PointerEvent& e, PointerPhase phase) {
+            seen.push_back({phase, e.pointerId});
+        });
+    // The UI takes the press: the watcher still sees it, the board does not.
+    input.uiFirst = [](const PointerEvent&, PointerPhase phase) {
+        return phase == PointerPhase::Down;
+    };
+    input.QueueMove(nowhere, 0);
+    input.QueueMove(ScreenOf(a), 0);  // replaces the move before it
+    input.QueuePress(ScreenOf(a), 0);
+    input.QueueMove(ScreenOf(b), 0);
+    input.QueueRelease(ScreenOf(b), 0);
+    input.QueueMove(nowhere, 2);
+    EXPECT_TRUE(seen.empty()) << "queued events wait for the frame";
+    runtime.Step(0.016f);
+    using P = PointerPhase;
+    EXPECT_EQ(seen, (std::vector<std::pair<PointerPhase, int>>{
+                        {P::Move, 0}, {P::Down, 0}, {P::Move, 0}, {P::Up, 0}, {P::Move, 2}}));
+    EXPECT_TRUE(Lines(journal).empty());
+
+    // Another input of the same runtime reaches the watcher too; once the
+    // handle is gone, nothing does.
+    PointerInput other(runtime);
+    other.Move(nowhere, 1);
+    EXPECT_EQ(seen.size(), 6u);
+    watch.Reset();
+    other.Move(nowhere, 1);
+    input.Press(ScreenOf(a));
+    EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST_F(PhysicsPointerInputTest, AWatcherOfAnotherRuntimeHearsNothing) {
+    int heard = 0;
+    Runtime elsewhere;
+    Subscription watch =
+        PointerInput::Watch(elsewhere, [&](const PointerEvent&, PointerPhase) { ++heard; });
+    input.Move(nowhere);
+    input.Press(ScreenOf(a));
+    EXPECT_EQ(heard, 0);
+}
+
 }  // namespace
 }  // namespace host

@@ -17,6 +17,7 @@
 #include "puzzle/board/Vehicle.h"
 #include "puzzle/control/SortController.h"
 #include "puzzle/data/Random.h"
+#include "puzzle/data/Seats.h"
 #include "puzzle/services/GamePlayService.h"
 #include "puzzle/services/ServiceLocator.h"
 #include "puzzle/services/SoundService.h"
@@ -201,7 +202,7 @@ void AddTemplates(host::Runtime& runtime) {
             {"materials", {{{"_BaseColor", "#777777"}}, {{"_BaseColor", {1, 1, 1, 0}}}}}}}}});
     json seats = json::array();
     json seatNodes = json::array();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < GamePlay::Data::kSeatsPerVehicle; ++i) {
         seats.push_back({{"node", "Seats/Seat" + std::to_string(i)}});
         seatNodes.push_back({{"name", "Seat" + std::to_string(i)},
                              {"position", {0, 0.4, 0.6 - 0.4 * i}},
@@ -341,7 +342,7 @@ void BoardTest::EmptyLot(int group, int line, int index) {
     Components::ParkingLot* lot = Lot(group, line, index);
     ASSERT_NE(lot, nullptr);
     if (Components::Vehicle* vehicle = lot->GetVehicle()) {
-        vehicle->Destroy();
+        vehicle->DestroyVehicle();
         lot->ClearVehicle();
     }
 }

@@ -12,6 +12,7 @@
 #include "puzzle/control/FillController.h"
 #include "puzzle/control/SortController.h"
 #include "puzzle/data/Random.h"
+#include "puzzle/services/GamePlayService.h"
 
 namespace puzzle_test {
 namespace {
@@ -169,14 +170,57 @@ TEST_F(FillTest, ImpossibleLevelStopsAfterBoundedAttempts) {
     EXPECT_TRUE(fill->LastFillFellBack());
     EXPECT_TRUE(log_.Contains(Level::Error, "level 1 (scene Board_T)"));
     EXPECT_TRUE(log_.Contains(Level::Error, "found no colour assignment in 10000 attempts"));
-    // Still a board to play: both vehicles hold passengers, neither complete.
+    // Still a board to play and to clear: of the eight RED only six find a
+    // seat (no vehicle may start complete), and only one vehicle's worth is
+    // kept, so RED can still fill a vehicle and leave.
     const auto vehicles = AllVehicles();
     ASSERT_EQ(vehicles.size(), 2u);
-    for (Vehicle* v : vehicles) {
-        EXPECT_EQ(v->PassengerCount(), 3);
+    for (Vehicle* v : vehicles)
         EXPECT_FALSE(StartsComplete(*v));
+    EXPECT_EQ(Passengers(), (std::map<ColorType, int>{{ColorType::RED, 4}}));
+    EXPECT_TRUE(log_.Contains(Level::Warning, "6 of 8 passenger(s) of RED found a seat"));
+    EXPECT_FALSE(Board()->IsInert());
+}
+
+// Whatever the fallback keeps, every colour fills whole vehicles.
+TEST_F(FillTest, BestEffortKeepsEveryColourInFours) {
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        BoardLayout layout;
+        layout.groups = {Line(3)};
+        layout.colorVariety = 2;
+        layout.matchingPassengerCount = 3;  // every seat, and neighbours that cannot stay apart
+        LoadBoard(layout, seed);
+        ASSERT_TRUE(Board()->Fill()->LastFillFellBack()) << seed;
+        int total = 0;
+        for (const auto& [color, count] : Passengers()) {
+            EXPECT_EQ(count % 4, 0) << ToString(color) << " seed " << seed;
+            total += count;
+        }
+        EXPECT_GT(total, 0) << seed;
     }
-    EXPECT_TRUE(log_.Contains(Level::Warning, "have no seat and are left out"));
+}
+
+// One vehicle and four RED: the fourth would complete it, and three cannot
+// ever leave. Nothing playable is left, so the board stays still.
+TEST_F(FillTest, NoClearableAssignmentLeavesTheBoardInert) {
+    BoardLayout layout;
+    layout.groups = {Line(2)};
+    layout.groups[0].lines[0][1].empty = true;
+    layout.colorVariety = 1;
+    layout.matchingPassengerCount = 1;
+    LoadBoard(layout);
+    EXPECT_TRUE(Board()->IsInert());
+    EXPECT_NE(Board()->RejectReason().find("cleared"), std::string::npos)
+        << Board()->RejectReason();
+    EXPECT_TRUE(log_.Contains(Level::Error, "the board is not played"));
+    EXPECT_TRUE(Passengers().empty());
+    int moves = 0;
+    const auto sub = gamePlay_->MoveMade().Subscribe([&](auto*) { ++moves; });
+    Tap(0, 0, 0);
+    Tap(0, 0, 1);
+    Run(1.0f);
+    EXPECT_EQ(Board()->SelectedLot(), nullptr);
+    EXPECT_EQ(moves, 0);
 }
 
 TEST_F(FillTest, EasyLevelNeedsFewAttempts) {

@@ -79,6 +79,46 @@ TEST(LevelData, ErrorsNameTheLevelAndTheField) {
     }
 }
 
+// Numbers are checked before they are narrowed to 32 bits.
+TEST(LevelData, OutOfRangeNumbersAreRefused) {
+    struct Case {
+        const char* field;
+        json value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"moveCount", json(int64_t{1} << 40), "level 0: 'moveCount' is 1099511627776, outside"},
+        {"moveCount", json(-1), "level 0: 'moveCount' is -1, outside 0.."},
+        {"vehicleCount", json(uint64_t{18446744073709551615u}), "'vehicleCount' is 1844674"},
+        {"vehicleCount", json(-3), "'vehicleCount' is -3"},
+        {"matchingPassengerCount", json(int64_t{1} << 33), "'matchingPassengerCount' is"},
+        {"colorVariety", json(21), "'colorVariety' is 21, outside 0..20"},
+        {"garageVehicleCounts", json::array({2, -1}),
+         "level 0: 'garageVehicleCounts' entry 1 is -1, outside 0.."},
+        {"garageVehicleCounts", json::array({int64_t{1} << 40}),
+         "'garageVehicleCounts' entry 0 is 1099511627776"},
+        {"garageVehicleCounts", json::array({"2"}),
+         "'garageVehicleCounts' entry 0 must be an integer"},
+    };
+    for (const Case& c : cases) {
+        json j = OneLevel();
+        j["levelData"][0][c.field] = c.value;
+        std::string error;
+        EXPECT_FALSE(LevelDataScriptable::FromJson(j, error)) << c.field << " " << c.value;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.field << ": " << error;
+    }
+    // The edges of the ranges are fine.
+    json j = OneLevel();
+    j["levelData"][0]["moveCount"] = 2147483647;
+    j["levelData"][0]["colorVariety"] = 20;
+    j["levelData"][0]["garageVehicleCounts"] = json::array({0});
+    std::string error;
+    const auto list = LevelDataScriptable::FromJson(j, error);
+    ASSERT_TRUE(list) << error;
+    EXPECT_EQ(list->levelData[0].moveCount, 2147483647);
+    EXPECT_EQ(list->levelData[0].colorVariety, 20);
+}
+
 TEST(LevelData, LoadsFromTheResourcesFolder) {
     puzzle_test::TempDir dir;
     dir.Write("LevelData_Ordered.json", OneLevel().dump());

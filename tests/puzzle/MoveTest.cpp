@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "BoardFixture.h"
 #include "host/physics/Camera.h"
 #include "host/physics/PointerInput.h"
@@ -84,7 +87,7 @@ TEST_F(MoveTest, TapOnAReachableEmptyLotMovesTheVehicle) {
     EXPECT_FALSE(Lot(0, 0, 3)->isReserved);
     EXPECT_NEAR(glm::distance(vehicle->GetNode().Position(), Lot(0, 0, 3)->GetNode().Position()), 0,
                 1e-3f);
-    EXPECT_GE(settled_, 1);
+    EXPECT_EQ(settled_, 1);
     EXPECT_TRUE(results_.empty());
 }
 
@@ -172,6 +175,115 @@ TEST_F(MoveTest, ArrivalPullsMatchingPassengersAndTheFullVehicleLeaves) {
     EXPECT_EQ(results_.size(), 1u);
     EXPECT_EQ(preferences_.GetInt("LastLevel"), 2);
 }
+
+TEST_F(MoveTest, BoardSettlesOnlyWhenNoVehicleIsDriving) {
+    // Arriving in lot 2, the GREEN vehicle takes the GREEN of lot 1; while
+    // those passengers hop, the RED vehicle of lot 0 drives round to lot 3.
+    constexpr ColorType G = ColorType::GREEN;
+    SetColors(0, 0, 4, {G, G, _, _});
+    SetColors(0, 0, 1, {B, B, G, _});
+    SetColors(0, 0, 0, {R, R, _, _});
+    std::vector<int> inTransit;
+    const auto sub = gamePlay_->BoardSettled().Subscribe(
+        [&](auto*) { inTransit.push_back(Board()->VehiclesInTransit()); });
+    Tap(0, 0, 4);
+    Tap(0, 0, 2);
+    for (int frame = 0; frame < 600 && !VehicleAt(0, 0, 2); ++frame)
+        runtime_.Step(kFrame);
+    ASSERT_NE(VehicleAt(0, 0, 2), nullptr);
+    Tap(0, 0, 0);
+    Tap(0, 0, 3);
+    ASSERT_EQ(moves_, 2);
+    RunUntilIdle();
+    Run(1.0f);
+    EXPECT_EQ(ColorsAt(0, 0, 2), (std::vector<ColorType>{G, G, G, _}));
+    EXPECT_EQ(ColorsAt(0, 0, 3), (std::vector<ColorType>{R, R, _, _}));
+    // Both moves came to rest together: one BoardSettled, with nothing on
+    // the road.
+    EXPECT_EQ(inTransit, std::vector<int>{0});
+}
+
+TEST_F(MoveTest, OneMoveThatSortsSeveralLotsSettlesOnce) {
+    // The vehicle driven to lot 2 takes RED from lot 1, which then takes
+    // BLUE from lot 0: sorting runs in several drains, the board settles once.
+    SetColors(0, 0, 4, {R, R, ColorType::GREEN, _});
+    SetColors(0, 0, 1, {R, B, B, _});
+    SetColors(0, 0, 0, {B, ColorType::GREEN, ColorType::YELLOW, _});
+    Tap(0, 0, 4);
+    Tap(0, 0, 2);
+    RunUntilIdle();
+    Run(1.0f);
+    ASSERT_GE(Played("PassengerMoveSound"), 2u);  // something was sorted
+    EXPECT_TRUE(results_.empty());
+    EXPECT_EQ(moves_, 1);
+    EXPECT_EQ(settled_, 1);
+}
+
+TEST_F(MoveTest, EmptyVehiclesOfAClearedBoardLeaveWithoutAReward) {
+    // RED fills the moved vehicle, BLUE then fills one of lots 0 and 1; the
+    // other is empty when the board is cleared and just drives off.
+    SetColors(0, 0, 4, {R, R, _, _});
+    SetColors(0, 0, 1, {R, R, B, B});
+    SetColors(0, 0, 0, {B, B, _, _});
+    int rewards = 0;
+    const auto sub = gamePlay_->VehicleCompleted().Subscribe([&](auto*, host::Vec3) { ++rewards; });
+    host::Weak<Vehicle> first(VehicleAt(0, 0, 0));
+    host::Weak<Vehicle> second(VehicleAt(0, 0, 1));
+    Tap(0, 0, 4);
+    Tap(0, 0, 2);
+    RunUntilIdle();
+    Run(3.0f);
+    ASSERT_EQ(results_, std::vector<LevelResult>{LevelResult::Complete});
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);   // every vehicle drove off
+    EXPECT_EQ(rewards, 2);  // RED and BLUE, not the empty one
+    EXPECT_EQ(Played("VehicleLeavingSound"), 2u);
+}
+
+class RandomTapsTest : public BoardTest, public ::testing::WithParamInterface<uint64_t> {};
+
+// Taps anywhere at any pace: every BoardSettled finds the board at rest,
+// comes after a move (never twice for one settling), and the last moves of
+// an undecided level are always followed by one.
+TEST_P(RandomTapsTest, BoardSettledOnlyAtRestAndOncePerSettling) {
+    BoardLayout layout;
+    layout.groups = {Line(5, true, true)};
+    layout.groups[0].lines.push_back(std::vector<LotFlags>(5));
+    layout.groups[0].lines[1][1].empty = true;
+    layout.groups[0].lines[1][3].empty = true;
+    layout.groups[0].lines[0][2].empty = true;
+    layout.garages = {{0, 0, 0, 2}};
+    layout.colorVariety = 4;
+    layout.matchingPassengerCount = 9;
+    LoadBoard(layout, GetParam());
+    std::string events;
+    int notAtRest = 0;
+    std::vector<host::Subscription> subs;
+    subs.push_back(gamePlay_->MoveMade().Subscribe([&](auto*) { events += 'M'; }));
+    subs.push_back(gamePlay_->BoardSettled().Subscribe([&](auto*) {
+        events += 'S';
+        if (Board()->VehiclesInTransit() > 0 || !Board()->IsIdle())
+            ++notAtRest;
+    }));
+    std::mt19937 random(static_cast<uint32_t>(GetParam()));
+    for (int tap = 0; tap < 400 && !Board()->ResultReported(); ++tap) {
+        const int line = static_cast<int>(random() % 2);
+        const int index = static_cast<int>(random() % 5);
+        Tap(0, line, index);
+        Run(static_cast<float>(random() % 40) * kFrame);
+    }
+    RunUntilIdle();
+    Run(1.0f);
+    ASSERT_NE(events.find('M'), std::string::npos);
+    EXPECT_EQ(notAtRest, 0) << events;
+    EXPECT_EQ(events.find("SS"), std::string::npos) << events;
+    EXPECT_NE(events.front(), 'S') << events;
+    if (!Board()->ResultReported()) {
+        EXPECT_EQ(events.back(), 'S') << events;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomTapsTest, ::testing::Values(1, 2, 3, 4));
 
 class StuckBoardTest : public BoardTest {};
 

@@ -3,13 +3,18 @@
 #include "BoardFixture.h"
 #include "host/core/Node.h"
 #include "host/physics/BoxCollider.h"
+#include "host/physics/Camera.h"
+#include "host/physics/PointerInput.h"
+#include "host/ui/Animator.h"
 #include "puzzle/board/ParkingLot.h"
+#include "puzzle/control/MouseFollowForHand.h"
 #include "puzzle/control/SortController.h"
 #include "puzzle/control/TutorialManager.h"
 
 namespace puzzle_test {
 namespace {
 
+using GamePlay::Components::MouseFollowForHand;
 using GamePlay::Components::TutorialManager;
 
 class TutorialTest : public BoardTest {
@@ -60,6 +65,64 @@ TEST_F(TutorialTest, TwoTapsWalkThroughTheHandsAndEndIt) {
     RunUntilIdle();
     EXPECT_NE(VehicleAt(0, 0, 2), nullptr);
     EXPECT_EQ(Lot(0, 0, 2)->OnParkingLotClicked.HandlerCount(), 1u);  // the tutorial's is gone
+}
+
+// The hand follows the runtime's pointer input (what the window feeds from
+// the mouse and touches), here with queued events on a headless runtime.
+class HandFollowTest : public BoardTest {
+  protected:
+    void SetUp() override {
+        LoadBoard(ThreeVehicleLine());
+        host::Node* node = runtime_.CreateNode("Hand");
+        hand_ = node->AddComponent<MouseFollowForHand>();
+        hand_->yOffset = 1.0f;
+        hand_->zOffset = 0.5f;
+        animator_ = node->AddComponent<host::Animator>();
+        animator_->playOnEnable = false;
+        animator_->clips = {
+            {MouseFollowForHand::kPressAnimation, host::AnimationKind::Tap, 0.4f, 0.1f, false}};
+        runtime_.Step(kFrame);  // the hand starts watching
+    }
+    host::Vec2 ScreenOf(const host::Vec3& world) const {
+        return host::Vec2(host::Camera::Main(runtime_)->WorldToScreenPoint(world));
+    }
+
+    host::PointerInput input_{runtime_};
+    MouseFollowForHand* hand_ = nullptr;
+    host::Animator* animator_ = nullptr;
+};
+
+TEST_F(HandFollowTest, FollowsThePrimaryPointerAndPlaysThePressState) {
+    const host::Vec3 ground{4.5f, 0, 1};
+    input_.QueueMove(ScreenOf(ground));
+    runtime_.Step(kFrame);
+    EXPECT_NEAR(glm::distance(hand_->GetNode().Position(), ground + host::Vec3(0, 1, 0.5f)), 0,
+                1e-3f);
+    EXPECT_FALSE(animator_->IsPlaying());
+
+    // A second finger neither moves it nor presses it.
+    input_.QueueMove(ScreenOf({0, 0, 0}), 2);
+    input_.QueuePress(ScreenOf({0, 0, 0}), 2);
+    runtime_.Step(kFrame);
+    EXPECT_NEAR(hand_->GetNode().Position().x, 4.5f, 1e-3f);
+    EXPECT_FALSE(animator_->IsPlaying());
+
+    // The first finger's press (like the mouse button's) plays "handanim"
+    // and moves the hand there.
+    const host::Vec3 pressed{1.5f, 0, 0};
+    input_.QueuePress(ScreenOf(pressed), 1);
+    runtime_.Step(kFrame);
+    EXPECT_EQ(animator_->CurrentClip(), "handanim");
+    EXPECT_NEAR(glm::distance(hand_->GetNode().Position(), pressed + host::Vec3(0, 1, 0.5f)), 0,
+                1e-3f);
+}
+
+TEST_F(HandFollowTest, AHiddenHandIgnoresThePointer) {
+    hand_->GetNode().SetActive(false);
+    input_.QueuePress(ScreenOf({1.5f, 0, 0}));
+    runtime_.Step(kFrame);
+    EXPECT_FALSE(hand_->Pointer().has_value());
+    EXPECT_FALSE(animator_->IsPlaying());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "host/core/Log.h"
@@ -33,7 +34,53 @@ void Deliver(Node& node, Handler handler, const char* name, const PointerEvent& 
         }
     }
 }
+struct WatcherEntry {
+    int id;
+    const Runtime* runtime;
+    std::shared_ptr<PointerInput::Watcher> watcher;
+};
+
+struct WatcherList {
+    std::vector<WatcherEntry> entries;
+    int nextId = 1;
+    Lifetime lifetime = MakeLifetime();
+};
+
+WatcherList& Watchers() {
+    static WatcherList list;
+    return list;
+}
+
+void Notify(const Runtime& runtime, const PointerEvent& event, PointerPhase phase) {
+    // Watchers may come and go while being told; walk a snapshot and skip
+    // the ones removed meanwhile.
+    WatcherList& list = Watchers();
+    const std::vector<WatcherEntry> snapshot = list.entries;
+    for (const WatcherEntry& entry : snapshot) {
+        if (entry.runtime != &runtime)
+            continue;
+        const bool still = std::any_of(list.entries.begin(), list.entries.end(),
+                                       [&](const WatcherEntry& e) { return e.id == entry.id; });
+        if (!still)
+            continue;
+        try {
+            (*entry.watcher)(event, phase);
+        } catch (const std::exception& e) {
+            log::Error("Pointer watcher threw on pointer {}: {}; it stays subscribed",
+                       event.pointerId, e.what());
+        }
+    }
+}
 }  // namespace
+
+Subscription PointerInput::Watch(Runtime& runtime, Watcher watcher) {
+    WatcherList& list = Watchers();
+    const int id = list.nextId++;
+    list.entries.push_back({id, &runtime, std::make_shared<Watcher>(std::move(watcher))});
+    return Subscription(list.lifetime, [id] {
+        std::erase_if(Watchers().entries, [id](const WatcherEntry& e) { return e.id == id; });
+    });
+}
 
 PointerInput::PointerInput(Runtime& runtime) : runtime_(runtime) {
     flushHook_ = runtime_.AddPhaseHook(Phase::EarlyUpdate, [this] { Flush(); });
@@ -49,14 +96,39 @@ void PointerInput::QueueRelease(Vec2 screen, int pointerId) {
     pending_.push_back({PointerPhase::Up, screen, pointerId});
 }
 
+void PointerInput::QueueMove(Vec2 screen, int pointerId) {
+    // A later move replaces one not yet passed on, unless a press or release
+    // of that pointer came in between.
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        if (it->pointerId != pointerId)
+            continue;
+        if (it->phase == PointerPhase::Move) {
+            it->screen = screen;
+            return;
+        }
+        break;
+    }
+    pending_.push_back({PointerPhase::Move, screen, pointerId});
+}
+
+void PointerInput::Move(Vec2 screen, int pointerId) {
+    Notify(runtime_, PointerEvent{screen, pointerId, Vec3(0)}, PointerPhase::Move);
+}
+
 void PointerInput::Flush() {
     // Events queued by handlers wait for the next frame.
     const std::vector<Pending> batch = std::exchange(pending_, {});
     for (const Pending& p : batch) {
-        if (p.phase == PointerPhase::Down) {
-            Press(p.screen, p.pointerId);
-        } else {
-            Release(p.screen, p.pointerId);
+        switch (p.phase) {
+            case PointerPhase::Down:
+                Press(p.screen, p.pointerId);
+                break;
+            case PointerPhase::Up:
+                Release(p.screen, p.pointerId);
+                break;
+            case PointerPhase::Move:
+                Move(p.screen, p.pointerId);
+                break;
         }
     }
 }
@@ -79,6 +151,7 @@ bool PointerInput::Press(Vec2 screen, int pointerId) {
     }
 
     PointerEvent event{screen, pointerId, Vec3(0)};
+    Notify(runtime_, event, PointerPhase::Down);
     if (uiFirst && uiFirst(event, PointerPhase::Down))
         return false;
 
@@ -104,6 +177,7 @@ bool PointerInput::Release(Vec2 screen, int pointerId) {
     }
 
     PointerEvent event{screen, pointerId, held ? held->point : Vec3(0)};
+    Notify(runtime_, PointerEvent{screen, pointerId, Vec3(0)}, PointerPhase::Up);
     const bool consumed = uiFirst && uiFirst(event, PointerPhase::Up);
 
     const auto ray = consumed ? std::nullopt : MainCameraRay(screen);

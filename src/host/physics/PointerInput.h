@@ -17,7 +17,8 @@ namespace host {
 class Node;
 class Runtime;
 
-enum class PointerPhase { Down, Up };
+// Move is only seen by watchers (see Watch); the UI and the board get downs and ups.
+enum class PointerPhase { Down, Up, Move };
 
 // The board's tap path: a press casts a ray from Camera::Main() and the hit
 // collider's node gets OnPointerDown; the release goes back to that node as
@@ -44,14 +45,25 @@ class PointerInput {
     PointerInput(const PointerInput&) = delete;
     PointerInput& operator=(const PointerInput&) = delete;
 
+    // Something on screen that follows the pointer (a hand, a cursor) needs
+    // every event, wherever it lands: watchers see the raw downs, ups and
+    // moves of every PointerInput of `runtime`, before the UI and the ray
+    // cast, while the handle is kept. Watchers cannot consume anything.
+    using Watcher = std::function<void(const PointerEvent&, PointerPhase)>;
+    static Subscription Watch(Runtime& runtime, Watcher watcher);
+
     void QueuePress(Vec2 screen, int pointerId = 0);
     void QueueRelease(Vec2 screen, int pointerId = 0);
+    // Only the latest queued move per pointer is kept until the flush.
+    void QueueMove(Vec2 screen, int pointerId = 0);
     size_t PendingCount() const { return pending_.size(); }
 
     // Immediate dispatch. Each returns whether the board ray hit a collider
     // (false when consumed by uiFirst or there is no main camera).
     bool Press(Vec2 screen, int pointerId = 0);
     bool Release(Vec2 screen, int pointerId = 0);
+    // Tells the watchers; nothing else reacts to a move here.
+    void Move(Vec2 screen, int pointerId = 0);
 
     // Ends every held pointer with OnPointerUp and no click: focus loss, a
     // scene change under the finger.

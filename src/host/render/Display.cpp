@@ -252,8 +252,12 @@ bool Display::PumpEvents() {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    d.ui.QueueMove(d.FromWindow(e.motion.x, e.motion.y), UiSystem::kMousePointer);
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    const Vec2 at = d.FromWindow(e.motion.x, e.motion.y);
+                    d.ui.QueueMove(at, UiSystem::kMousePointer);
+                    if (d.input)
+                        d.input->QueueMove(at, UiSystem::kMousePointer);
+                }
                 break;
             case SDL_FINGERDOWN:
                 if (d.input)
@@ -265,10 +269,14 @@ bool Display::PumpEvents() {
                     d.input->QueueRelease(d.FromTouch(e.tfinger.x, e.tfinger.y),
                                           d.FingerId(e.tfinger.fingerId, true));
                 break;
-            case SDL_FINGERMOTION:
-                d.ui.QueueMove(d.FromTouch(e.tfinger.x, e.tfinger.y),
-                               d.FingerId(e.tfinger.fingerId, false));
+            case SDL_FINGERMOTION: {
+                const Vec2 at = d.FromTouch(e.tfinger.x, e.tfinger.y);
+                const int id = d.FingerId(e.tfinger.fingerId, false);
+                d.ui.QueueMove(at, id);
+                if (d.input)
+                    d.input->QueueMove(at, id);
                 break;
+            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // A release that happens elsewhere never comes back.

@@ -14,6 +14,8 @@
 #include "puzzle/board/PathFinder.h"
 #include "puzzle/board/Seat.h"
 #include "puzzle/board/ServiceAccess.h"
+#include "puzzle/board/VehicleExit.h"
+#include "puzzle/data/Seats.h"
 
 namespace GamePlay::Components {
 
@@ -56,17 +58,11 @@ float TurnAngle(const Vec3& a, const Vec3& b, const Vec3& c) {
     return leg.x > 0 ? towardPlusZ : -towardPlusZ;
 }
 
-// Exits turn toward the side they leave by, the way the road runs.
-float ExitTurn(bool rightExit, float roadOffset) {
-    return (rightExit && roadOffset > 0) || (!rightExit && roadOffset <= 0) ? 90.0f : -90.0f;
-}
-
 bool ExitsRight(const Data::GridData& grid, const ParkingLot& lot) {
     const Data::LotCoord& c = lot.Coord();
     const auto& line =
         grid.gridGroups[static_cast<size_t>(c.group)].lines[static_cast<size_t>(c.line)];
-    const int count = static_cast<int>(line.parkingLots.size());
-    return c.index > (count - 1) / 2;
+    return VehicleExit::ExitsRight(c.index, static_cast<int>(line.parkingLots.size()));
 }
 
 host::Tween Turn(host::Node* node, float degrees, float duration) {
@@ -166,7 +162,7 @@ bool Vehicle::AllSeatsEmpty() const {
         if (!seat || seat->IsEmpty())
             ++empty;
     }
-    return empty == 4;
+    return empty == Data::kSeatsPerVehicle;
 }
 
 bool Vehicle::HasEmptySeat() const {
@@ -396,108 +392,119 @@ void Vehicle::AppendExit(host::Sequence& sequence, const Data::GridData& grid, P
         host::tweens::MoveX(node, right ? kExitDistance : -kExitDistance, kExitAlongRoadTime)
             .SetEase(Ease::Linear));
     sequence.Insert(exitStart + kExitTurnAt,
-                    Turn(node, ExitTurn(right, roadOffset), kExitTurnTime));
+                    Turn(node, VehicleExit::ExitTurn(right, roadOffset), kExitTurnTime));
 }
 
 bool Vehicle::TryLeave(const Data::GridData& grid, ParkingLot* lot) {
+    const Data::LotCoord& c = lot->Coord();
+    const Data::GridGroup* group = GridUtils::GroupOf(grid, c);
+    if (!group)
+        return false;
+
+    // The facts the route depends on.
+    const int lines = static_cast<int>(group->lines.size());
+    auto columnClear = [&](int fromLine, int toLine) {
+        for (int l = fromLine; l < toLine; ++l) {
+            ParkingLot* other = GridUtils::LotAt(grid, c.group, l, c.index);
+            if (other && !other->IsFree())
+                return false;
+        }
+        return true;
+    };
+    VehicleExit::Column column;
+    column.roadOffset = GridUtils::RoadOffset(*group, c.line);
+    column.upperRoad = group->hasUpperRoad;
+    column.lowerRoad = group->hasLowerRoad;
+    column.clearAbove = columnClear(c.line + 1, lines);
+    column.clearBelow = columnClear(0, c.line);
+    column.line = c.line;
+    column.lineCount = lines;
+
+    // Boxed in its column: the free lots of the road lines it could drive to.
+    std::vector<std::vector<ParkingLot*>> detours;
+    auto addDetours = [&](int line) {
+        for (ParkingLot* other : group->lines[static_cast<size_t>(line)].parkingLots) {
+            if (other && other->IsFree())
+                detours.push_back(PathFinder::FindPath(grid, lot, other));
+        }
+    };
+    const bool straightOpen = column.roadOffset != 0 || (column.upperRoad && column.clearAbove) ||
+                              (column.lowerRoad && column.clearBelow);
+    if (!straightOpen && lines > 0) {
+        if (group->hasUpperRoad)
+            addDetours(lines - 1);
+        if (group->hasLowerRoad)
+            addDetours(0);
+    }
+    std::vector<size_t> detourSizes;
+    for (const auto& path : detours)
+        detourSizes.push_back(path.size());
+    const std::optional<size_t> detour = VehicleExit::ShortestDetour(detourSizes);
+    column.anyDetour = detour.has_value();
+
+    const VehicleExit::Route route = VehicleExit::ChooseRoute(column);
+    if (route == VehicleExit::Route::None) {
+        // It stays, marked complete and with its roof shown; a lot that
+        // empties later lets it try again.
+        StartOwnLeavingEffects();
+        isComplete = true;
+        return false;
+    }
+
+    StartOwnLeavingEffects();
     leaveSequence_.Kill(false);
     host::Sequence leave = host::tweens::Sequence();
     leaveSequence_ = leave;
-    if (host::Sequence roof = StartLeavingEffects(); roof.IsActive())
-        roofSequence_ = roof;
-
-    const Data::LotCoord& c = lot->Coord();
-    const Data::GridGroup* group = GridUtils::GroupOf(grid, c);
-    if (!group) {
-        leave.Kill(false);
-        return false;
-    }
     const Vec3 position = GetNode().Position();
-    float offset = GridUtils::RoadOffset(*group, c.line);
-    bool straight = false;
-    float zTarget = position.z + offset;
-    if (offset != 0) {
-        straight = true;
-    } else {
-        const int lines = static_cast<int>(group->lines.size());
-        auto columnClear = [&](int fromLine, int toLine) {
-            for (int l = fromLine; l < toLine; ++l) {
-                ParkingLot* other = GridUtils::LotAt(grid, c.group, l, c.index);
-                if (other && !other->IsFree())
-                    return false;
-            }
-            return true;
-        };
-        const bool up = group->hasUpperRoad && columnClear(c.line + 1, lines);
-        const bool down = group->hasLowerRoad && columnClear(0, c.line);
-        if (up || down) {
-            const int half = (lines - 1) / 2;
-            bool upper = true;
-            if (up && c.line >= half) {
-                upper = true;
-            } else if (down && c.line < half) {
-                upper = false;
-            } else if (!up) {
-                upper = false;
-            }
-            const int edge = upper ? lines - 1 : 0;
-            offset = GridUtils::RoadOffset(*group, edge);
+    switch (route) {
+        case VehicleExit::Route::OwnRoad:
+            AppendExit(leave, grid, lot, column.roadOffset, position.z + column.roadOffset);
+            break;
+        case VehicleExit::Route::UpperRoad:
+        case VehicleExit::Route::LowerRoad: {
+            const int edge = route == VehicleExit::Route::UpperRoad ? lines - 1 : 0;
+            const float offset = GridUtils::RoadOffset(*group, edge);
             ParkingLot* edgeLot = GridUtils::LotAt(grid, c.group, edge, c.index);
-            zTarget = (edgeLot ? edgeLot->GetNode().Position().z : position.z) + offset;
-            straight = true;
+            const float edgeZ = edgeLot ? edgeLot->GetNode().Position().z : position.z;
+            AppendExit(leave, grid, lot, offset, edgeZ + offset);
+            break;
         }
-    }
-
-    if (straight) {
-        AppendExit(leave, grid, lot, offset, zTarget);
-    } else {
-        // Boxed in its column: drive to a free lot of a road line first.
-        std::vector<ParkingLot*> candidates;
-        auto addFreeLots = [&](int line) {
-            if (line < 0 || line >= static_cast<int>(group->lines.size()))
-                return;
-            for (ParkingLot* other : group->lines[static_cast<size_t>(line)].parkingLots) {
-                if (other && other->IsFree())
-                    candidates.push_back(other);
+        case VehicleExit::Route::Detour: {
+            const std::vector<ParkingLot*>& best = detours[*detour];
+            Vec3 legStart = position;
+            for (size_t i = 1; i < best.size(); ++i) {
+                leave.Append(BuildMoveFrom(grid, std::make_shared<host::CompletionSignal>(),
+                                           best[i - 1], best[i], false, i + 1 == best.size(),
+                                           legStart));
+                // The leg now belongs to the leave sequence, which drives and
+                // ends it; the next leg must not try to finish it on its own.
+                moveSequence_ = {};
+                legStart = best[i]->GetNode().Position();
             }
-        };
-        if (group->hasUpperRoad)
-            addFreeLots(static_cast<int>(group->lines.size()) - 1);
-        if (group->hasLowerRoad)
-            addFreeLots(0);
-        std::vector<ParkingLot*> best;
-        for (ParkingLot* candidate : candidates) {
-            std::vector<ParkingLot*> path = PathFinder::FindPath(grid, lot, candidate);
-            if (!path.empty() && (best.empty() || path.size() < best.size()))
-                best = std::move(path);
+            ParkingLot* last = best.back();
+            const float lastOffset = GridUtils::RoadOffset(grid, last->Coord());
+            AppendExit(leave, grid, last, lastOffset, last->GetNode().Position().z + lastOffset);
+            break;
         }
-        if (best.empty()) {
-            isComplete = true;
-            leave.Kill(false);
-            return false;
-        }
-        Vec3 legStart = position;
-        for (size_t i = 1; i < best.size(); ++i) {
-            leave.Append(BuildMoveFrom(grid, std::make_shared<host::CompletionSignal>(),
-                                       best[i - 1], best[i], false, i + 1 == best.size(),
-                                       legStart));
-            // The leg now belongs to the leave sequence, which drives and
-            // ends it; the next leg must not try to finish it on its own.
-            moveSequence_ = {};
-            legStart = best[i]->GetNode().Position();
-        }
-        ParkingLot* last = best.back();
-        const float lastOffset = GridUtils::RoadOffset(grid, last->Coord());
-        AppendExit(leave, grid, last, lastOffset, last->GetNode().Position().z + lastOffset);
+        case VehicleExit::Route::None:
+            break;
     }
 
     isComplete = true;
     host::Weak<Vehicle> self(this);
     leave.OnComplete([self] {
         if (self.IsLive())
-            self->Destroy();
+            self->DestroyVehicle();
     });
     return true;
+}
+
+void Vehicle::StartOwnLeavingEffects() {
+    // The empty vehicles a cleared board sends off leave without them.
+    if (!VehicleExit::LeavesFull(SeatColors()))
+        return;
+    if (host::Sequence roof = StartLeavingEffects(); roof.IsActive())
+        roofSequence_ = roof;
 }
 
 void Vehicle::KillSequences() {
@@ -507,7 +514,7 @@ void Vehicle::KillSequences() {
     selectSequence_.Kill(false);
 }
 
-void Vehicle::Destroy() {
+void Vehicle::DestroyVehicle() {
     GetNode().Destroy();
     KillSequences();
 }

@@ -70,14 +70,17 @@ class Vehicle : public host::Component {
     host::Sequence BuildMove(const Data::GridData& grid,
                              std::shared_ptr<host::CompletionSignal> signal, ParkingLot* from,
                              ParkingLot* to, bool easeOutStart, bool easeInEnd);
-    // Drives a complete vehicle off the board. False when it is boxed in
+    // Drives a complete vehicle off the board (the route: VehicleExit). A
+    // vehicle full of one colour first shows its leaving effects; the empty
+    // ones a cleared board sends off just drive. False when it is boxed in
     // (it then stays, marked complete, and may try again later).
     bool TryLeave(const Data::GridData& grid, ParkingLot* lot);
     // Roof, bounce, sound and the reward event, once; an invalid handle
     // when they already ran.
     host::Sequence StartLeavingEffects();
-    // Destroys the whole vehicle and stops its animations.
-    void Destroy();
+    // Destroys the vehicle's whole object (seats and passengers with it) and
+    // stops its animations.
+    void DestroyVehicle();
 
     static float SegmentTime(float distance);
     // The way between two lots, as waypoints (see PathFinder).
@@ -99,6 +102,7 @@ class Vehicle : public host::Component {
     void AppendExit(host::Sequence& sequence, const Data::GridData& grid, ParkingLot* lot,
                     float roadOffset, float zTarget);
     void KillSequences();
+    void StartOwnLeavingEffects();
 
     std::vector<Seat*> seats_;
     host::Outline* outline_ = nullptr;

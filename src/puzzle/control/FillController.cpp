@@ -12,6 +12,7 @@
 #include "puzzle/board/Vehicle.h"
 #include "puzzle/data/ColorUtils.h"
 #include "puzzle/data/ListUtils.h"
+#include "puzzle/data/Seats.h"
 
 namespace GamePlay::Components {
 
@@ -54,19 +55,23 @@ void FillController::ReadFields(host::FieldReader& reader) {
     reader.Read("passengerPrefab", passengerPrefab);
 }
 
-void FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicleCount,
+bool FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicleCount,
                           int colorVariety, int matchingPassengerCount,
                           const std::vector<GarageController*>& garages,
                           std::string_view levelName) {
     lastAttempts_ = 0;
     lastFellBack_ = false;
+    lastError_.clear();
+    const std::string_view level = levelName.empty() ? std::string_view("the level") : levelName;
     if (vehicleCount < matchingPassengerCount) {
-        host::log::Error("Vehicle count should be at least 4 times the matching passenger count");
-        return;
+        lastError_ = "Vehicle count should be at least 4 times the matching passenger count";
+        host::log::Error("{}; {} is not played", lastError_, level);
+        return false;
     }
     if (!vehiclePrefab) {
-        host::log::Error("FillController on '{}' has no vehicle template", GetNode().Name());
-        return;
+        lastError_ = "the FillController on '" + GetNode().Name() + "' has no vehicle template";
+        host::log::Error("Filling {}: {}; the board is not filled", level, lastError_);
+        return false;
     }
     const Data::GridData grid{groups};
     // Board vehicles are made once and moved to the lots of each attempt:
@@ -77,8 +82,11 @@ void FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
     bool labelled = false;
     while (!labelled && lastAttempts_ < kMaxAttempts) {
         ++lastAttempts_;
-        if (!PlaceVehicles(grid, vehicleCount, garages, boardVehicles))
-            return;
+        if (!PlaceVehicles(grid, vehicleCount, garages, boardVehicles)) {
+            lastError_ = "the vehicle template cannot be built";
+            host::log::Error("Filling {}: {}; the board is not played", level, lastError_);
+            return false;
+        }
         holders = Holders(grid, garages);
         labelled = Label(grid, holders, ColourTable(colorVariety, matchingPassengerCount));
         if (!labelled && StopRequested()) {
@@ -97,11 +105,17 @@ void FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
         host::log::Error(
             "Filling {} found no colour assignment in {} attempts; filled best-effort without "
             "the neighbour rule",
-            levelName.empty() ? std::string_view("the level") : levelName, kMaxAttempts);
+            level, kMaxAttempts);
         for (const Holder& holder : holders)
             ClearLabels(holder.vehicle);
-        LabelBestEffort(grid, holders, ColourTable(colorVariety, matchingPassengerCount),
-                        levelName);
+        if (!LabelBestEffort(grid, holders, ColourTable(colorVariety, matchingPassengerCount),
+                             level)) {
+            for (const Holder& holder : holders)
+                ClearLabels(holder.vehicle);
+            lastError_ = "no colour assignment leaves a board that can be cleared";
+            host::log::Error("Filling {}: {}; the board is not played", level, lastError_);
+            return false;
+        }
     }
 
     for (const Holder& holder : holders) {
@@ -109,6 +123,7 @@ void FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
             seat->SpawnPassenger(passengerPrefab);
         holder.vehicle->SortByType(true).Forget();
     }
+    return true;
 }
 
 Vehicle* FillController::MakeVehicle(host::Node* parent) {
@@ -166,7 +181,7 @@ bool FillController::PlaceVehicles(const Data::GridData& grid, int vehicleCount,
     for (ParkingLot* lot : cleared) {
         Vehicle* old = lot->GetVehicle();
         if (old && std::find(boardPool.begin(), boardPool.end(), old) == boardPool.end())
-            old->Destroy();
+            old->DestroyVehicle();
         lot->ClearVehicle();
     }
 
@@ -207,7 +222,7 @@ bool FillController::PlaceVehicles(const Data::GridData& grid, int vehicleCount,
         ++placed;
     }
     for (size_t i = used; i < boardPool.size(); ++i)
-        boardPool[i]->Destroy();
+        boardPool[i]->DestroyVehicle();
     boardPool.resize(used);
     return true;
 }
@@ -225,7 +240,7 @@ ColorCounts FillController::ColourTable(int colorVariety, int matchingPassengerC
     }
     ColorCounts passengers;
     for (const auto& [color, units] : table)
-        passengers.Set(color, units * 4);
+        passengers.Set(color, units * Data::kSeatsPerVehicle);
     return passengers;
 }
 
@@ -331,8 +346,9 @@ bool FillController::Label(const Data::GridData& grid, std::vector<Holder>& hold
     return true;
 }
 
-void FillController::LabelBestEffort(const Data::GridData& grid, std::vector<Holder>& holders,
+bool FillController::LabelBestEffort(const Data::GridData& grid, std::vector<Holder>& holders,
                                      ColorCounts table, std::string_view levelName) {
+    const ColorCounts wanted = table;
     for (const Holder& holder : holders) {
         const std::vector<ColorType> options = ColorsWithSeat(grid, holder, table, false);
         if (options.empty())
@@ -349,14 +365,69 @@ void FillController::LabelBestEffort(const Data::GridData& grid, std::vector<Hol
         ListUtils::Shuffle(holders);
         Seat* seat = FirstAllowedSeat(grid, holders, color, false);
         if (!seat) {
-            host::log::Warning("Filling {}: {} passenger(s) of {} have no seat and are left out",
-                               levelName.empty() ? std::string_view("the level") : levelName,
-                               table.Get(color), Data::ToString(color));
             table.Remove(color);
             continue;
         }
         seat->colorLabel = color;
         TakeOne(table, color);
+    }
+
+    // Only whole vehicles' worth of a colour can ever leave: a colour that
+    // did not fit completely keeps as many full groups as found a seat.
+    bool anyLeft = false;
+    for (const auto& [color, count] : wanted) {
+        const int placed = LabelCount(holders, color);
+        const int kept = placed - placed % Data::kSeatsPerVehicle;
+        if (kept < count) {
+            host::log::Warning(
+                "Filling {}: {} of {} passenger(s) of {} found a seat; {} are left out so the "
+                "colour still fills whole vehicles",
+                levelName, placed, count, Data::ToString(color), count - kept);
+            UnlabelFewest(holders, color, placed - kept);
+        }
+        anyLeft = anyLeft || kept > 0;
+    }
+    return anyLeft;
+}
+
+int FillController::LabelCount(const std::vector<Holder>& holders, ColorType color) {
+    int count = 0;
+    for (const Holder& holder : holders) {
+        for (Seat* seat : holder.vehicle->Seats())
+            count += seat->colorLabel == color ? 1 : 0;
+    }
+    return count;
+}
+
+void FillController::UnlabelFewest(const std::vector<Holder>& holders, ColorType color,
+                                   int amount) {
+    // Stragglers go first: the vehicles holding the fewest of the colour.
+    auto countIn = [color](const Vehicle* vehicle) {
+        int n = 0;
+        for (Seat* seat : vehicle->Seats())
+            n += seat->colorLabel == color ? 1 : 0;
+        return n;
+    };
+    while (amount > 0) {
+        const Holder* fewest = nullptr;
+        int fewestCount = 0;
+        for (const Holder& holder : holders) {
+            const int n = countIn(holder.vehicle);
+            if (n > 0 && (!fewest || n < fewestCount)) {
+                fewest = &holder;
+                fewestCount = n;
+            }
+        }
+        if (!fewest)
+            return;
+        const auto& seats = fewest->vehicle->Seats();
+        for (auto it = seats.rbegin(); it != seats.rend(); ++it) {
+            if ((*it)->colorLabel == color) {
+                (*it)->colorLabel = ColorType::NONE;
+                break;
+            }
+        }
+        --amount;
     }
 }
 

@@ -39,8 +39,10 @@ class FillController : public host::Component {
     std::string TypeName() const override { return "FillController"; }
     void ReadFields(host::FieldReader& reader) override;
 
-    // `levelName` only names the level in the log.
-    void Fill(const std::vector<Data::GridGroup>& groups, int vehicleCount, int colorVariety,
+    // `levelName` only names the level in the log. False when the board
+    // cannot be played (LastFillError says why): too few vehicles, no
+    // template, or no assignment that keeps every colour in whole vehicles.
+    bool Fill(const std::vector<Data::GridGroup>& groups, int vehicleCount, int colorVariety,
               int matchingPassengerCount, const std::vector<GarageController*>& garages,
               std::string_view levelName = {});
 
@@ -48,6 +50,7 @@ class FillController : public host::Component {
     // rules and filled best-effort.
     int LastFillAttempts() const { return lastAttempts_; }
     bool LastFillFellBack() const { return lastFellBack_; }
+    const std::string& LastFillError() const { return lastError_; }
     RandomSource& Random() { return random_; }
 
   private:
@@ -65,8 +68,13 @@ class FillController : public host::Component {
                                 const std::vector<GarageController*>& garages);
     bool Label(const Data::GridData& grid, std::vector<Holder>& holders,
                Extension::ColorCounts table);
-    void LabelBestEffort(const Data::GridData& grid, std::vector<Holder>& holders,
+    // Without the neighbour rule; every colour stays a multiple of a
+    // vehicle's seats. False when no passenger is left that way.
+    bool LabelBestEffort(const Data::GridData& grid, std::vector<Holder>& holders,
                          Extension::ColorCounts table, std::string_view levelName);
+    static int LabelCount(const std::vector<Holder>& holders, Data::ColorType color);
+    static void UnlabelFewest(const std::vector<Holder>& holders, Data::ColorType color,
+                              int amount);
     Seat* AllowedSeat(const Data::GridData& grid, const Holder& holder, Data::ColorType color,
                       bool neighbourRule) const;
     // The table's colours (in table order) this holder has an allowed seat for.
@@ -81,6 +89,7 @@ class FillController : public host::Component {
     RandomSource random_;
     int lastAttempts_ = 0;
     bool lastFellBack_ = false;
+    std::string lastError_;
 };
 
 }  // namespace GamePlay::Components

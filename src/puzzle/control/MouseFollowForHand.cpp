@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "host/core/Log.h"
 #include "host/core/Node.h"
+#include "host/core/Pointer.h"
 #include "host/physics/Camera.h"
+#include "host/physics/PointerInput.h"
 #include "host/scene/Template.h"
+#include "host/ui/Animator.h"
 
 namespace GamePlay::Components {
 
@@ -13,9 +17,29 @@ void MouseFollowForHand::ReadFields(host::FieldReader& reader) {
     reader.Read("zOffset", zOffset);
 }
 
+void MouseFollowForHand::Start() {
+    pointerWatch_ = host::PointerInput::Watch(
+        GetRuntime(), [this](const host::PointerEvent& event, host::PointerPhase phase) {
+            OnPointer(event, phase);
+        });
+}
+
+void MouseFollowForHand::OnPointer(const host::PointerEvent& event, host::PointerPhase phase) {
+    if (!IsActiveAndEnabled() || !IsPrimary(event.pointerId))
+        return;
+    pointer_ = event.screenPosition;
+    if (phase == host::PointerPhase::Down)
+        PrimaryPress();
+}
+
 void MouseFollowForHand::PrimaryPress() {
-    lastAnimation_ = kPressAnimation;
-    ++animationPlays_;
+    auto* animator = GetNode().GetComponentInChildren<host::Animator>(true);
+    if (!animator) {
+        host::log::Warning("MouseFollowForHand on '{}' has no Animator; '{}' is not played",
+                           GetNode().Name(), kPressAnimation);
+        return;
+    }
+    animator->Play(kPressAnimation);
 }
 
 void MouseFollowForHand::Update() {

@@ -5,11 +5,20 @@
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
+#include "host/core/Subscription.h"
+
+namespace host {
+struct PointerEvent;
+enum class PointerPhase;
+}  // namespace host
 
 namespace GamePlay::Components {
 
-// A hand graphic that follows the pointer over the board. The input layer
-// feeds it the pointer; it shows where that points on the ground plane.
+// A hand graphic that follows the pointer over the board: every frame it
+// stands where the primary pointer points on the ground plane (through the
+// main camera), lifted by the offsets, and a primary press plays the press
+// state of its Animator. It watches the runtime's pointer input, so mouse,
+// touch and queued events all move it.
 class MouseFollowForHand : public host::Component {
   public:
     static constexpr const char* kPressAnimation = "handanim";
@@ -20,20 +29,23 @@ class MouseFollowForHand : public host::Component {
     std::string TypeName() const override { return "MouseFollowForHand"; }
     void ReadFields(host::FieldReader& reader) override;
 
+    // The mouse (pointer 0) or the first finger down (pointer 1).
+    static bool IsPrimary(int pointerId) { return pointerId == 0 || pointerId == 1; }
+
     void SetPointer(const host::Vec2& screenPosition) { pointer_ = screenPosition; }
-    // A primary press: plays the press animation.
+    std::optional<host::Vec2> Pointer() const { return pointer_; }
+    // A primary press: plays the press state on the hand's Animator.
     void PrimaryPress();
 
-    const std::string& LastAnimation() const { return lastAnimation_; }
-    int AnimationPlays() const { return animationPlays_; }
-
   protected:
+    void Start() override;
     void Update() override;
 
   private:
+    void OnPointer(const host::PointerEvent& event, host::PointerPhase phase);
+
     std::optional<host::Vec2> pointer_;
-    std::string lastAnimation_;
-    int animationPlays_ = 0;
+    host::Subscription pointerWatch_;
 };
 
 }  // namespace GamePlay::Components

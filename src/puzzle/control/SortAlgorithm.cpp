@@ -24,6 +24,8 @@ using Data::SortData;
 
 host::Task<void> SortController::SortAffectedParkingLots() {
     host::Weak<SortController> self(this);
+    ++drainsRunning_;
+    settleOwed_ = true;
     ++drainDepth_;
     while (!sortQueue_.empty()) {
         co_await sortGate_.Lock();
@@ -53,7 +55,20 @@ host::Task<void> SortController::SortAffectedParkingLots() {
     co_await all;
     if (!self.IsLive())
         co_return;
-    if (drainDepth_ == 0 && gamePlay_)
+    --drainsRunning_;
+    RaiseSettledWhenAtRest();
+}
+
+void SortController::RaiseSettledWhenAtRest() {
+    // Several drains overlap in one move, and a tap may send the next
+    // vehicle off before the last one's drain ends: only a board with nothing
+    // queued, sorting, hopping or driving (between lots or in from a garage)
+    // has settled, and it says so once. A board whose result is reported has
+    // nothing more to settle for (its own page is on the way).
+    if (!settleOwed_ || !IsIdle() || !gamePlay_)
+        return;
+    settleOwed_ = false;
+    if (!resultReported_)
         gamePlay_->RaiseBoardSettled();
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "config/Haptics.h"
+#include "host/core/Await.h"
 #include "host/core/CompletionSignal.h"
 #include "host/core/Log.h"
 #include "host/core/Node.h"
@@ -16,6 +17,7 @@
 #include "puzzle/board/Vehicle.h"
 #include "puzzle/control/FillController.h"
 #include "puzzle/control/SortPlanner.h"
+#include "puzzle/control/TapDecision.h"
 #include "puzzle/services/IGamePlayService.h"
 #include "puzzle/services/ISoundService.h"
 #include "puzzle/services/ServiceLocator.h"
@@ -66,8 +68,8 @@ ParkingLot* SortController::SelectedLot() const {
 }
 
 bool SortController::IsIdle() const {
-    if (!sortQueue_.empty() || drainDepth_ > 0 || sortsRunning_ > 0 || vehiclesInTransit_ > 0 ||
-        sortGate_.IsLocked())
+    if (!sortQueue_.empty() || drainDepth_ > 0 || drainsRunning_ > 0 || sortsRunning_ > 0 ||
+        vehiclesInTransit_ > 0 || sortGate_.IsLocked())
         return false;
     for (ParkingLot* lot : GridUtils::AllLots(gridData_)) {
         Vehicle* vehicle = lot->GetVehicle();
@@ -154,11 +156,21 @@ void SortController::Start() {
     InitLots();
     for (size_t i = 0; i < garages_.size(); ++i)
         garages_[i]->vehicleNeed = levelData_.garageVehicleCounts[i];
-    if (fill_) {
-        fill_->Fill(gridData_.gridGroups, levelData_.vehicleCount, levelData_.colorVariety,
-                    levelData_.matchingPassengerCount, garages_, LevelLabel());
-    } else {
-        host::log::Error("{}: the board has no FillController", LevelLabel());
+    if (!fill_) {
+        rejectReason_ = "the board has no FillController";
+        host::log::Error("{}: {}; the board is not played", LevelLabel(), rejectReason_);
+    } else if (!fill_->Fill(gridData_.gridGroups, levelData_.vehicleCount, levelData_.colorVariety,
+                            levelData_.matchingPassengerCount, garages_, LevelLabel())) {
+        rejectReason_ = fill_->LastFillError();
+    }
+    if (!rejectReason_.empty()) {
+        // A board that could not be filled so that it can be cleared stays
+        // still: no taps, no garage releases.
+        // (Fill has said why in the log.)
+        subscriptions_.clear();
+        inert_ = true;
+        started_ = true;
+        return;
     }
     InitGarages();
     started_ = true;
@@ -188,8 +200,13 @@ void SortController::InitLots() {
 
 void SortController::InitGarages() {
     for (GarageController* garage : garages_) {
-        subscriptions_.push_back(garage->OnVehicleReleased.Subscribe(
-            [this](GarageController*, ParkingLot* lot) { OnLotFilled(lot); }));
+        subscriptions_.push_back(
+            garage->OnVehicleReleased.Subscribe([this](GarageController*, ParkingLot* lot) {
+                OnLotFilled(lot);
+                // The lot stays blocked until this handler has returned; a
+                // drain that found nothing to do has ended before that.
+                SettleNextFrame().Forget();
+            }));
         garage->Init();
     }
 }
@@ -232,88 +249,109 @@ void SortController::Deselect() {
 }
 
 host::Task<void> SortController::OnParkingLotClicked(ParkingLot* sender) {
-    if (!gamePlay_ || !gamePlay_->IsInputEnabled() || gamePlay_->IsPaused())
-        co_return;
-    host::Weak<SortController> self(this);
+    ParkingLot* source = SelectedLot();
+    Vehicle* vehicle = source ? source->GetVehicle() : nullptr;
+    TapFacts facts;
+    facts.inputOpen = gamePlay_ && gamePlay_->IsInputEnabled() && !gamePlay_->IsPaused();
+    facts.busyLot = sender == nullptr;
+    facts.selected = source != nullptr;
+    facts.selectedHasVehicle = vehicle != nullptr;
+    facts.targetEmpty = sender && sender->IsEmpty();
+    std::vector<ParkingLot*> path;
+    if (facts.inputOpen && sender && facts.targetEmpty && vehicle) {
+        path = PathFinder::FindPath(gridData_, source, sender);
+        facts.pathReachesTarget = !path.empty() && path.back() == sender;
+    }
 
-    if (!sender) {
-        // A busy or reserved lot: only cancel the selection.
-        if (SelectedLot())
+    switch (DecideTap(facts)) {
+        case TapAction::Ignore:
+            break;
+        case TapAction::CancelSelection:
             Deselect();
-        co_return;
-    }
-
-    if (ParkingLot* source = SelectedLot()) {
-        Vehicle* vehicle = source->GetVehicle();
-        std::vector<ParkingLot*> path;
-        if (sender->IsEmpty() && vehicle)
-            path = PathFinder::FindPath(gridData_, source, sender);
-        if (path.empty() || path.back() != sender) {
-            Haptics::Heavy();
-            host::log::Info("Selected lot has another vehicle, cannot move there");
-            ShowReachable(false, nullptr);
-            if (vehicle) {
-                vehicle->SetOutlineWidth(0);
-                vehicle->StopSelected();
-                vehicle->ShakeDenied();
-            }
-            selectedLot_ = nullptr;
-            co_return;
+            break;
+        case TapAction::Deny:
+            DenyMove(vehicle);
+            break;
+        case TapAction::Select:
+            Select(sender);
+            break;
+        case TapAction::Move: {
+            host::Task<void> move = MoveSelected(source, sender, std::move(path));
+            co_await move;
+            break;
         }
+    }
+}
 
-        host::log::Info("Selected lot is EMPTY, can move towards to the lot");
-        Haptics::Medium();
-        gamePlay_->RaiseMoveMade();
-        if (sound_)
-            sound_->PlaySound(SoundType::ButtonClickedSound);
-        selectedLot_ = nullptr;
-        sender->Reserve();
-        vehicle->StopSelected();
+void SortController::Select(ParkingLot* lot) {
+    Vehicle* vehicle = lot->GetVehicle();
+    host::log::Info("NEW lot selected, and it has vehicle");
+    Haptics::Medium();
+    if (sound_)
+        sound_->PlaySound(SoundType::ButtonClickedSound);
+    selectedLot_ = lot;
+    ShowReachable(true, lot);
+    vehicle->SetOutlineWidth(Vehicle::kSelectedOutlineWidth);
+    vehicle->ShowSelected();
+}
+
+void SortController::DenyMove(Vehicle* vehicle) {
+    Haptics::Heavy();
+    host::log::Info("Selected lot has another vehicle, cannot move there");
+    ShowReachable(false, nullptr);
+    if (vehicle) {
         vehicle->SetOutlineWidth(0);
-        ShowReachable(false, nullptr);
-        // The vehicle is on no lot until it arrives; the result check must
-        // not count the board as cleared meanwhile.
-        ++vehiclesInTransit_;
-        source->ClearVehicle();
+        vehicle->StopSelected();
+        vehicle->ShakeDenied();
+    }
+    selectedLot_ = nullptr;
+}
 
-        host::Weak<Vehicle> driven(vehicle);
-        host::Weak<ParkingLot> target(sender);
-        for (size_t i = 1; i < path.size(); ++i) {
-            if (!self.IsLive() || !driven.IsLive())
-                break;
-            auto signal = std::make_shared<host::CompletionSignal>();
-            driven->BuildMove(gridData_, signal, path[i - 1], path[i], i == 1, path[i] == sender);
-            co_await *signal;
-        }
-        if (!self.IsLive())
-            co_return;
-        --vehiclesInTransit_;
-        if (!driven.IsLive() || !target.IsLive()) {
-            if (ParkingLot* lot = target.Get())
-                lot->isReserved = false;
-            co_return;
-        }
-        target->PlaceVehicle(driven.Get(), false);
-        if (ParkingLot* newly = SelectedLot()) {
-            const std::vector<ParkingLot*> partners =
-                SortPlanner::SortPartners(gridData_, *target.Get());
-            if (std::find(partners.begin(), partners.end(), newly) != partners.end())
-                Deselect();
-        }
-        OnLotFilled(target.Get());
+host::Task<void> SortController::MoveSelected(ParkingLot* source, ParkingLot* target,
+                                              std::vector<ParkingLot*> path) {
+    host::Weak<SortController> self(this);
+    Vehicle* vehicle = source->GetVehicle();
+    host::log::Info("Selected lot is EMPTY, can move towards to the lot");
+    Haptics::Medium();
+    gamePlay_->RaiseMoveMade();
+    if (sound_)
+        sound_->PlaySound(SoundType::ButtonClickedSound);
+    selectedLot_ = nullptr;
+    target->Reserve();
+    vehicle->StopSelected();
+    vehicle->SetOutlineWidth(0);
+    ShowReachable(false, nullptr);
+    // The vehicle is on no lot until it arrives; the result check must not
+    // count the board as cleared meanwhile, nor the board as settled.
+    ++vehiclesInTransit_;
+    settleOwed_ = true;
+    source->ClearVehicle();
+
+    host::Weak<Vehicle> driven(vehicle);
+    host::Weak<ParkingLot> goal(target);
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (!self.IsLive() || !driven.IsLive())
+            break;
+        auto signal = std::make_shared<host::CompletionSignal>();
+        driven->BuildMove(gridData_, signal, path[i - 1], path[i], i == 1, path[i] == target);
+        co_await *signal;
+    }
+    if (!self.IsLive())
+        co_return;
+    --vehiclesInTransit_;
+    if (!driven.IsLive() || !goal.IsLive()) {
+        if (ParkingLot* lot = goal.Get())
+            lot->isReserved = false;
+        RaiseSettledWhenAtRest();
         co_return;
     }
-
-    if (Vehicle* vehicle = sender->GetVehicle()) {
-        host::log::Info("NEW lot selected, and it has vehicle");
-        Haptics::Medium();
-        if (sound_)
-            sound_->PlaySound(SoundType::ButtonClickedSound);
-        selectedLot_ = sender;
-        ShowReachable(true, sender);
-        vehicle->SetOutlineWidth(Vehicle::kSelectedOutlineWidth);
-        vehicle->ShowSelected();
+    goal->PlaceVehicle(driven.Get(), false);
+    if (ParkingLot* newly = SelectedLot()) {
+        const std::vector<ParkingLot*> partners = SortPlanner::SortPartners(gridData_, *goal.Get());
+        if (std::find(partners.begin(), partners.end(), newly) != partners.end())
+            Deselect();
     }
+    OnLotFilled(goal.Get());
 }
 
 void SortController::OnLotFilled(ParkingLot* lot) {
@@ -321,6 +359,14 @@ void SortController::OnLotFilled(ParkingLot* lot) {
         return;
     sortQueue_.push_front(lot);
     SortAffectedParkingLots().Forget();
+}
+
+host::Task<void> SortController::SettleNextFrame() {
+    host::Weak<SortController> self(this);
+    auto frame = host::NextFrame();
+    co_await frame;
+    if (self.IsLive())
+        RaiseSettledWhenAtRest();
 }
 
 void SortController::OnLotEmptied() {

@@ -63,7 +63,8 @@ class SortController : public host::Component {
     int DrainDepth() const { return drainDepth_; }
     size_t SortQueueSize() const { return sortQueue_.size(); }
     int VehiclesInTransit() const { return vehiclesInTransit_; }
-    // Nothing queued, sorting or driving: the board is at rest.
+    // Nothing queued, sorting, hopping or driving (between lots or in from a
+    // garage): the board is at rest. BoardSettled is raised only then.
     bool IsIdle() const;
 
     // Empty when the grid and the garages fit the level data; else what differs.
@@ -81,7 +82,12 @@ class SortController : public host::Component {
     void InitGarages();
     std::string LevelLabel() const;
 
+    // Decides what the tap does (DecideTap), then does it.
     host::Task<void> OnParkingLotClicked(ParkingLot* sender);
+    void Select(ParkingLot* lot);
+    void DenyMove(Vehicle* vehicle);
+    host::Task<void> MoveSelected(ParkingLot* source, ParkingLot* target,
+                                  std::vector<ParkingLot*> path);
     void Deselect();
     void OnLotFilled(ParkingLot* lot);
     void OnLotEmptied();
@@ -91,6 +97,9 @@ class SortController : public host::Component {
     host::Task<void> SortStep(ParkingLot* lot);
     host::Task<void> SwapSeats(Data::SortData plan);
     void CheckResult();
+    // Raises BoardSettled once the board has come to rest after it moved.
+    void RaiseSettledWhenAtRest();
+    host::Task<void> SettleNextFrame();
 
     Data::GridData gridData_;
     std::vector<GarageController*> garages_;
@@ -102,6 +111,9 @@ class SortController : public host::Component {
     AsyncMutex sortGate_;
     std::deque<ParkingLot*> sortQueue_;
     int drainDepth_ = 0;
+    int drainsRunning_ = 0;  // started and not yet finished (draining or waiting for seats)
+    // Something moved since BoardSettled was last raised.
+    bool settleOwed_ = false;
     int sortsRunning_ = 0;
     int vehiclesInTransit_ = 0;
     bool resultReported_ = false;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "puzzle/data/ColorType.h"
+#include "puzzle/data/Seats.h"
 
 namespace GamePlay::Components {
 class ParkingLot;
@@ -15,12 +16,14 @@ namespace GamePlay::Data {
 struct SortData {
     Components::ParkingLot* targetLot = nullptr;
     ColorType color = ColorType::NONE;
-    int needed = 4;
+    int needed = kSeatsPerVehicle;
     std::vector<Components::Seat*> sourceSeats;       // in neighbour vehicles
     std::vector<Components::ParkingLot*> sourceLots;  // index-aligned, repeats allowed
     Components::ParkingLot* betterLot = nullptr;      // sort this one first instead
 
-    int FinalCount() const { return 4 - needed + static_cast<int>(sourceSeats.size()); }
+    int FinalCount() const {
+        return kSeatsPerVehicle - needed + static_cast<int>(sourceSeats.size());
+    }
     bool Fills() const { return static_cast<int>(sourceSeats.size()) == needed; }
 };
 

@@ -8,6 +8,7 @@
 #include "puzzle/board/Vehicle.h"
 #include "puzzle/data/ColorCounts.h"
 #include "puzzle/data/ListUtils.h"
+#include "puzzle/data/Seats.h"
 
 namespace GamePlay::Components {
 
@@ -92,12 +93,12 @@ std::optional<SortData> SortPlanner::ColourPlan(const Data::GridData& grid, Park
     SortData plan;
     plan.targetLot = &target;
     plan.color = color;
-    plan.needed = 4 - CountOf(vehicle, color);
+    plan.needed = Data::kSeatsPerVehicle - CountOf(vehicle, color);
 
     for (ParkingLot* neighbour : neighbours) {
         std::vector<Seat*> seats = SeatsOf(neighbour->GetVehicle(), color);
         // A neighbour that already has all four keeps them.
-        if (seats.empty() || seats.size() >= 4)
+        if (seats.empty() || static_cast<int>(seats.size()) >= Data::kSeatsPerVehicle)
             continue;
         for (Seat* s : seats) {
             if (static_cast<int>(plan.sourceSeats.size()) >= plan.needed)
@@ -121,7 +122,7 @@ std::optional<SortData> SortPlanner::ColourPlan(const Data::GridData& grid, Park
         int holding = 0;
         for (ParkingLot* p : donorPartners)
             holding += CountOf(p->GetVehicle(), color) > 0 ? 1 : 0;
-        const int b = 4 - CountOf(donor->GetVehicle(), color) - holding;
+        const int b = Data::kSeatsPerVehicle - CountOf(donor->GetVehicle(), color) - holding;
         if (b <= 0) {
             plan.betterLot = donor;
             return plan;
@@ -167,7 +168,7 @@ std::optional<SortData> SortPlanner::EmptyVehiclePlan(ParkingLot& target,
         plan.sourceSeats.push_back(s);
         plan.sourceLots.push_back(donor);
     }
-    plan.needed = 4 - static_cast<int>(plan.sourceSeats.size());
+    plan.needed = Data::kSeatsPerVehicle - static_cast<int>(plan.sourceSeats.size());
     return plan;
 }
 

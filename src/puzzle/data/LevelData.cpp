@@ -1,12 +1,18 @@
 #include "puzzle/data/LevelData.h"
 
 #include <fstream>
+#include <limits>
+
+#include "puzzle/data/ColorType.h"
 
 namespace GamePlay::Data {
 
 using nlohmann::json;
 
 namespace {
+
+// Colours a level may use: every one but NONE.
+constexpr int64_t kColorCount = kColorTypeCount - 1;
 
 // Parsing stops at the first problem; its message goes back to the caller.
 struct ParseError {
@@ -22,11 +28,29 @@ const json& Field(const json& object, const char* key, const std::string& where)
     return *it;
 }
 
-int32_t IntField(const json& object, const char* key, const std::string& where) {
-    const json& j = Field(object, key, where);
+// Checked against [min, max] before it is narrowed: a count of 2^40 must
+// not wrap round to something that looks sensible.
+int32_t CheckedInt(const json& j, int64_t min, int64_t max, const std::string& what) {
     if (!j.is_number_integer())
-        throw ParseError{where + ": '" + key + "' must be an integer"};
-    return j.get<int32_t>();
+        throw ParseError{what + " must be an integer"};
+    bool inRange = false;
+    if (j.is_number_unsigned()) {
+        const uint64_t v = j.get<uint64_t>();
+        inRange = (min <= 0 || v >= static_cast<uint64_t>(min)) && v <= static_cast<uint64_t>(max);
+    } else {
+        const int64_t v = j.get<int64_t>();
+        inRange = v >= min && v <= max;
+    }
+    if (!inRange) {
+        throw ParseError{what + " is " + j.dump() + ", outside " + std::to_string(min) + ".." +
+                         std::to_string(max)};
+    }
+    return static_cast<int32_t>(j.get<int64_t>());
+}
+
+int32_t IntField(const json& object, const char* key, const std::string& where, int64_t min,
+                 int64_t max) {
+    return CheckedInt(Field(object, key, where), min, max, where + ": '" + key + "'");
 }
 
 bool BoolField(const json& object, const char* key, const std::string& where) {
@@ -51,14 +75,16 @@ LevelData ParseLevel(const json& j, const std::string& where) {
     if (!scene.is_string() || scene.get<std::string>().empty())
         throw ParseError{where + ": 'scene' must be a scene name"};
     level.scene = scene.get<std::string>();
-    level.colorVariety = IntField(j, "colorVariety", where);
-    level.matchingPassengerCount = IntField(j, "matchingPassengerCount", where);
-    level.vehicleCount = IntField(j, "vehicleCount", where);
-    level.moveCount = IntField(j, "moveCount", where);
-    for (const json& count : ListField(j, "garageVehicleCounts", where)) {
-        if (!count.is_number_integer())
-            throw ParseError{where + ": 'garageVehicleCounts' must hold integers"};
-        level.garageVehicleCounts.push_back(count.get<int32_t>());
+    level.colorVariety = IntField(j, "colorVariety", where, 0, kColorCount);
+    level.matchingPassengerCount =
+        IntField(j, "matchingPassengerCount", where, 0, LevelData::kMaxVehicles);
+    level.vehicleCount = IntField(j, "vehicleCount", where, 0, LevelData::kMaxVehicles);
+    level.moveCount = IntField(j, "moveCount", where, 0, std::numeric_limits<int32_t>::max());
+    const json& garages = ListField(j, "garageVehicleCounts", where);
+    for (size_t i = 0; i < garages.size(); ++i) {
+        level.garageVehicleCounts.push_back(
+            CheckedInt(garages[i], 0, LevelData::kMaxVehicles,
+                       where + ": 'garageVehicleCounts' entry " + std::to_string(i)));
     }
     const json& groups = ListField(j, "levelDataGridGroups", where);
     for (size_t g = 0; g < groups.size(); ++g) {

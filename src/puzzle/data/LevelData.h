@@ -27,6 +27,10 @@ struct LevelDataGridGroup {
 // One level. Group g, line l, lot p here describe group g, line l, lot p of
 // the scene's board grid.
 struct LevelData {
+    // Vehicles (and colour units) one level may ask for; the parser refuses
+    // more, and any negative count.
+    static constexpr int32_t kMaxVehicles = 1000;
+
     std::string scene;
     int32_t colorVariety = 0;
     int32_t matchingPassengerCount = 0;  // four-passenger colour groups
