@@ -389,9 +389,9 @@ TEST(AutoplayTest, AStopAskedBeforehandEndsTheRunMarkedInterrupted) {
 }
 
 TEST(AutoplayTest, AStopCutsALongBoardFillingShort) {
-    // Level 1 made into level 24 with twenty thousand vehicles in one
-    // garage: too few passengers for them, so the filling would try ten
-    // thousand times.
+    // Level 1 made into level 24 with a thousand vehicles (the most a level
+    // may have) in one garage: too few passengers for them, so the filling
+    // would try ten thousand times.
     testing_support::TempDir root("huge-garage");
     std::filesystem::copy(app::ResourcesRoot(), root.Path(),
                           std::filesystem::copy_options::recursive);

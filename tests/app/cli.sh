@@ -105,12 +105,16 @@ interrupted-autoplay)
   grep -q '"interrupted": true' "$work/r.json" || fail "the report is not marked interrupted"
   ;;
 stop-during-start)
-  # SIGTERM while a level with twenty thousand garage vehicles fills itself.
+  # SIGTERM while a level with a thousand garage vehicles fills itself.
   resources_with "$fixtures/huge-garage-levels.json"
   PARKLANE_RESOURCES_DIR="$work/res" "$game" --headless --fast --frames 100 \
     --data-dir "$work/data" >/dev/null 2>"$work/err" &
   pid=$!
-  sleep 1
+  # The filling starts right after the game-play service is up: stop it then.
+  for _ in $(seq 200); do
+    grep -q "Registered Service: IGamePlayService" "$work/err" 2>/dev/null && break
+    sleep 0.05
+  done
   kill -TERM $pid
   wait $pid
   c=$?

@@ -83,17 +83,18 @@ bool FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
     while (!labelled && lastAttempts_ < kMaxAttempts) {
         ++lastAttempts_;
         if (!PlaceVehicles(grid, vehicleCount, garages, boardVehicles)) {
-            lastError_ = "the vehicle template cannot be built";
+            lastError_ =
+                StopRequested() ? "the game is stopping" : "the vehicle template cannot be built";
             host::log::Error("Filling {}: {}; the board is not played", level, lastError_);
             return false;
         }
         holders = Holders(grid, garages);
         labelled = Label(grid, holders, ColourTable(colorVariety, matchingPassengerCount));
         if (!labelled && StopRequested()) {
-            host::log::Warning("Filling {} stopped after {} attempts: the game is stopping",
-                               levelName.empty() ? std::string_view("the level") : levelName,
-                               lastAttempts_);
-            return;
+            lastError_ = "the game is stopping";
+            host::log::Warning("Filling {} stopped after {} attempts: {}", level, lastAttempts_,
+                               lastError_);
+            return false;
         }
     }
     if (!labelled) {
