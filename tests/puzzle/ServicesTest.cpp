@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -134,6 +136,26 @@ TEST_F(GamePlayServiceTest, PastTheLastLevelReplaysFromTheFourthToTheOneBeforeLa
     service->LoadLevel();
     EXPECT_GE(service->CurrentLevelIndex(), 3);
     EXPECT_LE(service->CurrentLevelIndex(), 8);
+}
+
+TEST_F(GamePlayServiceTest, StoredNumbersOutOfRangeAreHeldToIt) {
+    struct Case {
+        int32_t lastLevel, attempts;
+        int32_t level, attemptsAfterLoad, levelAfterWin;
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kTop = GamePlayService::kMaxLevelNumber;
+    for (const Case& c : {Case{kMax, kMax, kTop, kMax, kTop}, Case{kTop, 5, kTop, 6, kTop},
+                          Case{-7, -3, 1, 1, 2}, Case{0, 0, 1, 1, 2}}) {
+        SCOPED_TRACE(c.lastLevel);
+        preferences_.SetInt("LastLevel", c.lastLevel);
+        preferences_.SetInt("LevelAttemptCount", c.attempts);
+        auto service = Make(6);
+        EXPECT_EQ(service->LevelNumber(), c.level);
+        EXPECT_EQ(preferences_.GetInt("LevelAttemptCount"), c.attemptsAfterLoad);
+        service->ReportResult(LevelResult::Complete);
+        EXPECT_EQ(preferences_.GetInt("LastLevel"), c.levelAfterWin);
+    }
 }
 
 TEST_F(GamePlayServiceTest, NextAndPreviousStopAtTheEnds) {

@@ -1,5 +1,7 @@
 #include "puzzle/services/GamePlayService.h"
 
+#include <limits>
+
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
 #include "host/device/Preferences.h"
@@ -50,7 +52,9 @@ void GamePlayService::Start(std::vector<LevelData> levels, const std::string& so
     }
     levels_ = std::move(levels);
     if (preferences_.HasKey(kLastLevelKey)) {
-        levelNumber_ = preferences_.GetInt(kLastLevelKey, 1);
+        // Held to a sane range: a hand-edited file must not make the next
+        // win overflow. Below 1 is not a level: level 1.
+        levelNumber_ = preferences_.GetIntInRange(kLastLevelKey, 1, 1, kMaxLevelNumber);
     } else {
         preferences_.SetInt(kLastLevelKey, 1);
         levelNumber_ = 1;
@@ -66,7 +70,10 @@ void GamePlayService::LoadLevel() {
                          kLevelListName);
         return;
     }
-    preferences_.SetInt(kLevelAttemptCountKey, preferences_.GetInt(kLevelAttemptCountKey, 0) + 1);
+    preferences_.SetInt(kLevelAttemptCountKey,
+                        preferences_.GetIntInRange(kLevelAttemptCountKey, 0, 0,
+                                                   std::numeric_limits<int32_t>::max() - 1) +
+                            1);
 
     const int count = static_cast<int>(levels_.size());
     int index = levelNumber_;
@@ -74,9 +81,6 @@ void GamePlayService::LoadLevel() {
         // Past the end: replay a level between the fourth and the one before
         // the last, a new pick on every load.
         index = random_.Range(3, count - 1);
-    } else if (index < 0) {
-        host::log::Warning("Saved level number {} is not a level; playing level 1", index);
-        index = 1;
     }
     currentIndex_ = index;
     currentLevel_ = levels_[static_cast<size_t>(index)];
@@ -97,7 +101,8 @@ void GamePlayService::ReportResult(LevelResult result) {
             inputEnabled_ = false;
             levelCompleted_ = true;
             preferences_.SetInt(kLevelAttemptCountKey, 0);
-            levelNumber_ += 1;
+            if (levelNumber_ < kMaxLevelNumber)
+                levelNumber_ += 1;
             preferences_.SetInt(kLastLevelKey, levelNumber_);
             levelResultChanged_.Invoke(this, LevelResult::Complete);
             return;

@@ -22,6 +22,8 @@ class GamePlayService : public IGamePlayService {
     static constexpr const char* kLevelListName = "LevelData_Ordered";
     // Fewer leave no levels to replay at random after the last one.
     static constexpr size_t kMinLevelCount = 4;
+    // Past the list the game replays earlier levels; the number only counts on.
+    static constexpr int32_t kMaxLevelNumber = 1'000'000;
     static constexpr const char* kLastLevelKey = "LastLevel";
     static constexpr const char* kLevelAttemptCountKey = "LevelAttemptCount";
 
