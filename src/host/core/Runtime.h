@@ -68,8 +68,9 @@ class Runtime {
     void RunLoadHooks();
 
     // Host services that must run at a fixed point of the frame (input, web
-    // requests, audio fades). The hook runs while the handle is kept.
-    Subscription AddPhaseHook(Phase phase, std::function<void()> hook);
+    // requests, tweens, audio). The hook runs while the handle is kept.
+    Subscription AddPhaseHook(Phase phase, std::function<void()> hook,
+                              HookPosition position = HookPosition::BeforePhaseWork);
 
     // One frame of `deltaSeconds` real time.
     void Step(float deltaSeconds);
@@ -86,10 +87,12 @@ class Runtime {
     struct PhaseHook {
         int id;
         Phase phase;
+        HookPosition position;
         std::function<void()> hook;
     };
 
     void RunPhase(Phase phase);
+    void RunPhaseHooks(Phase phase, HookPosition position);
     void RunComponentStarts();
     void RunComponentUpdates(bool late);
     void FlushDestroyed();
