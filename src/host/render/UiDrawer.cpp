@@ -6,10 +6,10 @@
 
 #include "host/core/Log.h"
 #include "host/core/Node.h"
-#include "host/render/Sprites.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
 #include "host/ui/ParticleSystem.h"
+#include "host/ui/Sprites.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiOutline.h"
 #include "host/ui/UiSystem.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "host/core/Node.h"
-#include "host/render/Sprites.h"
 #include "host/scene/Template.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/Sprites.h"
 #include "host/ui/UiFields.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/render/Sprites.h"
+#include "host/ui/Sprites.h"
 
 #include <algorithm>
 #include <array>
