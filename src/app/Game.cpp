@@ -119,19 +119,21 @@ int RunGame(const Options& options) {
     // development keys act on the game-play service once it is up.
     host::Display display(game.Runtime());
     display.Open({.headless = options.headless});
-    display.keys.quit = [] { quitRequested = true; };
-    display.keys.restart = [&game] {
+    display.onClose = [] { quitRequested = true; };
+    display.BindKey(host::kEscapeKey, [] { quitRequested = true; });
+    display.BindKey('r', [&game] {
         if (auto* service = game.GamePlay())
             service->LoadLevel();
-    };
-    display.keys.nextLevel = [&game] {
+    });
+    display.BindKey('n', [&game] {
         if (auto* service = game.GamePlay())
             service->NextLevel();
-    };
-    display.keys.previousLevel = [&game] {
+    });
+    display.BindKey('p', [&game] {
         if (auto* service = game.GamePlay())
             service->PreviousLevel();
-    };
+    });
+    display.BindKey('s', [&display] { display.SaveNextScreenshot(); });
     display.DriveFrames();
 
     PlaySettings play;

@@ -1,4 +1,4 @@
-#include "host/render/BoardDrawer.h"
+#include "host/render/MeshDrawer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kSeparation = 1e-4f;
-// A board label's fontSize is in fiftieths of a world unit.
+// A label's fontSize is in fiftieths of a world unit.
 constexpr float kLabelUnitsPerPoint = 0.02f;
 // Outline widths are tuned for a 960-pixel-tall screen.
 constexpr float kOutlinePixelsPerWidth = 1.6f / 960.0f;
@@ -128,13 +128,13 @@ float PixelsPerUnit(const Camera& camera, float depth, float height) {
 
 }  // namespace
 
-Vec3 BoardDrawer::Projector::operator()(const Vec3& world) const {
+Vec3 MeshDrawer::Projector::operator()(const Vec3& world) const {
     const Vec4 clip = viewProjection * Vec4(world, 1);
     const float iw = std::fabs(clip.w) > 1e-8f ? 1.0f / clip.w : 1e8f;
     return {(clip.x * iw * 0.5f + 0.5f) * width, (0.5f - clip.y * iw * 0.5f) * height, clip.w};
 }
 
-void BoardDrawer::Draw(Runtime& runtime, Renderer& renderer) {
+void MeshDrawer::Draw(Runtime& runtime, Renderer& renderer) {
     lastShapes_ = 0;
     const Camera* camera = Camera::Main(runtime);
     if (!camera)
@@ -162,7 +162,7 @@ void BoardDrawer::Draw(Runtime& runtime, Renderer& renderer) {
     DrawLabels(runtime, renderer, *camera, project);
 }
 
-void BoardDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector& project) {
+void MeshDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector& project) {
     items_.clear();
     const Vec3 eye = camera.GetNode().Position();
     const Vec3 forward = camera.GetNode().Forward();
@@ -225,7 +225,7 @@ void BoardDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector
     }
 }
 
-void BoardDrawer::Order(const Vec3& cameraPosition) {
+void MeshDrawer::Order(const Vec3& cameraPosition) {
     const size_t n = items_.size();
     order_.clear();
     after_.resize(n);
@@ -298,8 +298,8 @@ void BoardDrawer::Order(const Vec3& cameraPosition) {
     }
 }
 
-void BoardDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector& project,
-                            const Camera& camera) {
+void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector& project,
+                           const Camera& camera) {
     const MeshRenderer& meshRenderer = *item.renderer;
     const Vec2 extent = item.screenMax - item.screenMin;
     const bool coarse = !item.behind && std::max(extent.x, extent.y) < kCoarseBelowPixels;
@@ -372,7 +372,7 @@ void BoardDrawer::EmitShape(Renderer& renderer, const Item& item, const Projecto
     }
 }
 
-float BoardDrawer::FrontSign(const Camera& camera, const Projector& project) {
+float MeshDrawer::FrontSign(const Camera& camera, const Projector& project) {
     // Which screen winding a face towards the camera has: the projection
     // mirrors or not, so ask it with one triangle that faces the eye.
     const Node& node = camera.GetNode();
@@ -385,8 +385,7 @@ float BoardDrawer::FrontSign(const Camera& camera, const Projector& project) {
     return (area > 0 ? 1.0f : -1.0f) * towardsEye;
 }
 
-void BoardDrawer::EmitOutline(Renderer& renderer, const Outline& outline,
-                              const Projector& project) {
+void MeshDrawer::EmitOutline(Renderer& renderer, const Outline& outline, const Projector& project) {
     const float width = outline.outlineWidth * kOutlinePixelsPerWidth * project.height;
     const Rgba8 color = ToRgba8(outline.outlineColor);
     vertices_.clear();
@@ -427,8 +426,8 @@ void BoardDrawer::EmitOutline(Renderer& renderer, const Outline& outline,
         renderer.DrawTriangles(vertices_, indices_, nullptr, outline.GetNode().Name() + "#outline");
 }
 
-void BoardDrawer::DrawLabels(Runtime& runtime, Renderer& renderer, const Camera& camera,
-                             const Projector& project) {
+void MeshDrawer::DrawLabels(Runtime& runtime, Renderer& renderer, const Camera& camera,
+                            const Projector& project) {
     const Vec3 eye = camera.GetNode().Position();
     const Vec3 forward = camera.GetNode().Forward();
     const float nearPlane = std::max(camera.nearClip, 1e-4f);
