@@ -1,5 +1,7 @@
 #include "host/core/Component.h"
 
+#include <vector>
+
 #include "host/core/Log.h"
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
@@ -19,6 +21,21 @@ void Guarded(const Component& c, const char* hook, F&& f) {
 }  // namespace
 
 Component::~Component() = default;
+
+void DeliverPointerEvent(Node& node, PointerHandler handler, const char* name,
+                         const PointerEvent& event) {
+    // Handlers may add or destroy components; walk a snapshot of weak handles.
+    std::vector<Weak<Component>> targets;
+    targets.reserve(node.Components().size());
+    for (const auto& c : node.Components())
+        targets.emplace_back(c.get());
+    for (const Weak<Component>& weak : targets) {
+        Component* c = weak.Get();
+        if (!c || !c->IsActiveAndEnabled())
+            continue;
+        Guarded(*c, name, [&] { (c->*handler)(event); });
+    }
+}
 
 Runtime& Component::GetRuntime() const {
     return node_->GetRuntime();

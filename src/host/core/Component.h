@@ -78,4 +78,14 @@ class Component : public Object {
     CancellationSource destroySource_;
 };
 
+// Gives a pointer event to every active, enabled component on `node`, in
+// order, through `handler` ("OnPointerDown" and the like is its `name` in the
+// log). A throwing handler is its component's fault: it is logged and the
+// other components still get the event. Components added by a handler do
+// not get this event; ones destroyed by it do not either. The board's ray
+// casts and the UI both deliver through it.
+using PointerHandler = void (Component::*)(const PointerEvent&);
+void DeliverPointerEvent(Node& node, PointerHandler handler, const char* name,
+                         const PointerEvent& event);
+
 }  // namespace host

@@ -1,7 +1,6 @@
 #include "host/physics/PointerInput.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "host/core/Log.h"
@@ -11,29 +10,6 @@
 #include "host/physics/Physics.h"
 
 namespace host {
-
-namespace {
-using Handler = void (Component::*)(const PointerEvent&);
-
-// A throwing handler is its component's fault; the other components on the
-// node still get the event.
-void Deliver(Node& node, Handler handler, const char* name, const PointerEvent& event) {
-    // Handlers may add components; walk a snapshot.
-    std::vector<Weak<Component>> targets;
-    for (const auto& c : node.Components())
-        targets.emplace_back(c.get());
-    for (const Weak<Component>& weak : targets) {
-        Component* c = weak.Get();
-        if (!c || !c->IsActiveAndEnabled())
-            continue;
-        try {
-            (c->*handler)(event);
-        } catch (const std::exception& e) {
-            log::Error("{}.{} on '{}' threw: {}", c->TypeName(), name, node.Name(), e.what());
-        }
-    }
-}
-}  // namespace
 
 PointerInput::PointerInput(Runtime& runtime) : runtime_(runtime) {
     flushHook_ = runtime_.AddPhaseHook(Phase::EarlyUpdate, [this] { Flush(); });
@@ -90,7 +66,7 @@ bool PointerInput::Press(Vec2 screen, int pointerId) {
     Node& node = hit->collider->GetNode();
     held_.push_back({pointerId, hit->collider, &node, screen, hit->point, hit->distance});
     event.worldPosition = hit->point;
-    Deliver(node, &Component::OnPointerDown, "OnPointerDown", event);
+    DeliverPointerEvent(node, &Component::OnPointerDown, "OnPointerDown", event);
     return true;
 }
 
@@ -127,9 +103,9 @@ void PointerInput::EndHeld(const Held& held, const PointerEvent& event, bool cli
     Node* node = held.node.Get();
     if (!node)
         return;
-    Deliver(*node, &Component::OnPointerUp, "OnPointerUp", event);
+    DeliverPointerEvent(*node, &Component::OnPointerUp, "OnPointerUp", event);
     if (click)
-        Deliver(*node, &Component::OnPointerClick, "OnPointerClick", event);
+        DeliverPointerEvent(*node, &Component::OnPointerClick, "OnPointerClick", event);
 }
 
 void PointerInput::CancelAll() {

@@ -1,7 +1,6 @@
 #include "host/ui/UiSystem.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "host/core/Log.h"
@@ -17,26 +16,6 @@
 namespace host {
 
 namespace {
-using Handler = void (Component::*)(const PointerEvent&);
-
-// Like the board's delivery: every active component on the node, each on its
-// own (a throwing handler does not stop the others).
-void Deliver(Node& node, Handler handler, const char* name, const PointerEvent& event) {
-    std::vector<Weak<Component>> targets;
-    for (const auto& c : node.Components())
-        targets.emplace_back(c.get());
-    for (const Weak<Component>& weak : targets) {
-        Component* c = weak.Get();
-        if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled())
-            continue;
-        try {
-            (c->*handler)(event);
-        } catch (const std::exception& e) {
-            log::Error("{}.{} on '{}' threw: {}", c->TypeName(), name, node.Name(), e.what());
-        }
-    }
-}
-
 const CanvasGroup* GroupOn(const Node& node) {
     for (const auto& c : node.Components()) {
         if (auto* g = dynamic_cast<const CanvasGroup*>(c.get());
@@ -204,7 +183,7 @@ bool UiSystem::PointerDown(const PointerEvent& event) {
         state.pressed = hit->target;
         PointerEvent ui = event;
         ui.worldPosition = Vec3(event.screenPosition, 0);
-        Deliver(*hit->target, &Component::OnPointerDown, "OnPointerDown", ui);
+        DeliverPointerEvent(*hit->target, &Component::OnPointerDown, "OnPointerDown", ui);
     }
     return true;
 }
@@ -217,9 +196,9 @@ bool UiSystem::PointerUp(const PointerEvent& event) {
     PointerEvent ui = event;
     ui.worldPosition = Vec3(event.screenPosition, 0);
     if (Node* node = pressed.Get(); node && !node->IsDestroyed()) {
-        Deliver(*node, &Component::OnPointerUp, "OnPointerUp", ui);
+        DeliverPointerEvent(*node, &Component::OnPointerUp, "OnPointerUp", ui);
         if (hit && hit->target == pressed.Get() && Accepts(pressed.Get()))
-            Deliver(*pressed.Get(), &Component::OnPointerClick, "OnPointerClick", ui);
+            DeliverPointerEvent(*pressed.Get(), &Component::OnPointerClick, "OnPointerClick", ui);
     }
     // Handlers may have added pointers: look the state up again.
     PointerState& after = pointers_[event.pointerId];
@@ -251,9 +230,9 @@ void UiSystem::SetHover(PointerState& state, Node* node, const PointerEvent& eve
         return;
     state.hovered = node;
     if (old && !old->IsDestroyed())
-        Deliver(*old, &Component::OnPointerExit, "OnPointerExit", event);
+        DeliverPointerEvent(*old, &Component::OnPointerExit, "OnPointerExit", event);
     if (node)
-        Deliver(*node, &Component::OnPointerEnter, "OnPointerEnter", event);
+        DeliverPointerEvent(*node, &Component::OnPointerEnter, "OnPointerEnter", event);
 }
 
 void UiSystem::CancelAll() {
@@ -261,9 +240,9 @@ void UiSystem::CancelAll() {
     for (auto& [id, state] : all) {
         const PointerEvent event{{0, 0}, id, Vec3(0)};
         if (Node* node = state.pressed.Get(); node && !node->IsDestroyed())
-            Deliver(*node, &Component::OnPointerUp, "OnPointerUp", event);
+            DeliverPointerEvent(*node, &Component::OnPointerUp, "OnPointerUp", event);
         if (Node* node = state.hovered.Get(); node && !node->IsDestroyed())
-            Deliver(*node, &Component::OnPointerExit, "OnPointerExit", event);
+            DeliverPointerEvent(*node, &Component::OnPointerExit, "OnPointerExit", event);
     }
 }
 
