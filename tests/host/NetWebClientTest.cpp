@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/TempDir.h"
 #include "host/core/Runtime.h"
 #include "host/net/WebClient.h"
 
@@ -144,14 +145,12 @@ TEST_F(NetWebClient, ProgressReachesOne) {
 }
 
 TEST_F(NetWebClient, FileUrlsAreRead) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("parklane_net_" + std::to_string(::getpid()) + ".txt");
-    std::ofstream(file) << "on disk";
+    const testing_support::TempDir temp("net");
+    const auto file = temp.Write("file.txt", "on disk");
     auto task = client_.Send({"GET", "file://" + file.string(), {}, {}, 5});
     ASSERT_TRUE(Drive(task));
     EXPECT_TRUE(task.Result().Ok());
     EXPECT_EQ(task.Result().body, "on disk");
-    std::filesystem::remove(file);
 }
 
 TEST_F(NetWebClient, ManyRequestsAtOnce) {

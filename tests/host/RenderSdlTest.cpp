@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <stb/stb_image.h>
 
+#include "common/TempDir.h"
 #include "host/core/Runtime.h"
 #include "host/physics/Camera.h"
 #include "host/render/Display.h"
@@ -148,14 +149,13 @@ TEST(RenderSdlTest, HeadlessDisplayWritesAScreenshot) {
     EXPECT_TRUE(display.IsHeadless());
     EXPECT_EQ(runtime.ScreenWidth(), 540);
     EXPECT_EQ(runtime.ScreenHeight(), 960);
-    const auto path = std::filesystem::temp_directory_path() / "parklane-render-test" / "shot.png";
-    std::filesystem::remove(path);
+    const testing_support::TempDir temp("render");
+    const auto path = temp / "shot.png";
     ASSERT_TRUE(display.SaveScreenshot(path));
     int w = 0, h = 0, channels = 0;
     ASSERT_TRUE(stbi_info(path.string().c_str(), &w, &h, &channels));
     EXPECT_EQ(w, 540);
     EXPECT_EQ(h, 960);
-    std::filesystem::remove_all(path.parent_path());
 
     // Headless frames are not drawn unless asked, so a run costs nothing.
     bool quit = false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/TempDir.h"
 #include "host/core/Runtime.h"
 #include "host/scene/SceneManager.h"
 #include "host/scene/Template.h"
@@ -66,16 +67,13 @@ class Car : public Component {
 class TemplateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("parklane-templates-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = temp_.Path();
         std::filesystem::create_directories(dir_ / "Scenes");
         runtime_.Templates().SetRoot(dir_);
         runtime_.Templates().Registry().Register<Car>("Car");
         runtime_.Templates().Registry().Register<Seat>("Seat");
         runtime_.Templates().Registry().Register<Grid>("Grid");
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     void Write(const std::string& name, const std::string& text) {
         std::filesystem::create_directories((dir_ / (name + ".json")).parent_path());
@@ -92,6 +90,7 @@ class TemplateTest : public ::testing::Test {
     }
 
     Runtime runtime_;
+    testing_support::TempDir temp_{"templates"};
     std::filesystem::path dir_;
 };
 
