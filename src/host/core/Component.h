@@ -38,6 +38,8 @@ class Component : public Object {
     CancellationToken DestroyToken();
 
     // The type name components are registered and looked up by in templates.
+    // A component type writes it once, as `static constexpr std::string_view
+    // kTypeName`, returns that here, and registers with Register<T>().
     virtual std::string TypeName() const { return "Component"; }
 
     // Reads the fields a template sets on this component; runs before Awake.

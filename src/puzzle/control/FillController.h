@@ -30,7 +30,9 @@ class FillController : public host::Component {
 
     FillController();
 
-    std::string TypeName() const override { return "FillController"; }
+    static constexpr std::string_view kTypeName = "FillController";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
 
     // `levelName` only names the level in the log.
