@@ -363,7 +363,7 @@ std::string ValidFileBytes(const fs::path& file) {
 
 const Damage kDamages[] = {
     {"not a database",
-     [](const fs::path& file) { WriteFile(file, std::string(3000, '#') + "not sqlite"); }},
+     [](const fs::path& file) { WriteFile(file, std::string(3000, '#').append("not sqlite")); }},
     {"broken header",
      [](const fs::path& file) {
          std::string bytes = ValidFileBytes(file);
