@@ -162,16 +162,16 @@ TEST_F(MeshDrawerTest, PassengerColoursComeFromThePropertyBlock) {
 TEST_F(MeshDrawerTest, AnOutlineWithAWidthIsDrawnJustBeforeItsShapes) {
     Shape("Lot", nullptr, "box", {0, 0, 0}, {1.35f, 0.05f, 2.4f});
     MeshRenderer* body = Shape("Body", nullptr, "box", {0, 0.25f, 0}, {1.1f, 0.5f, 2.1f});
-    auto* outline = body->GetNode().AddComponent<Outline>();
+    auto* outline = body->Node().AddComponent<Outline>();
     EXPECT_EQ(Draw(), (std::vector<std::string>{"Lot", "Body"}));
     outline->outlineWidth = 2.7f;
     EXPECT_EQ(Draw(), (std::vector<std::string>{"Lot", "Body#outline", "Body"}));
 }
 
 TEST_F(MeshDrawerTest, HiddenAndVanishedShapesAreNotDrawn) {
-    Shape("Hidden", nullptr, "box", {0, 0.5f, 0}, {1, 1, 1})->GetNode().SetActive(false);
+    Shape("Hidden", nullptr, "box", {0, 0.5f, 0}, {1, 1, 1})->Node().SetActive(false);
     Shape("Disabled", nullptr, "box", {2, 0.5f, 0}, {1, 1, 1})->SetEnabled(false);
-    Shape("Waiting", nullptr, "box", {-2, 0.5f, 0}, {1, 1, 1})->GetNode().SetLocalScale(Vec3(0));
+    Shape("Waiting", nullptr, "box", {-2, 0.5f, 0}, {1, 1, 1})->Node().SetLocalScale(Vec3(0));
     Shape("Behind", nullptr, "box", {0, 0.5f, -40}, {1, 1, 1});
     Shape("Shown", nullptr, "box", {0, 0.5f, 2}, {1, 1, 1});
     EXPECT_EQ(Draw(), (std::vector<std::string>{"Shown"}));

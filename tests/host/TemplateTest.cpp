@@ -25,7 +25,7 @@ class Grid : public Component {
   public:
     std::string TypeName() const override { return "Grid"; }
     struct Line {
-        std::vector<Node*> lots;
+        std::vector<host::Node*> lots;
         bool road = false;
     };
     void ReadFields(FieldReader& f) override {
@@ -59,7 +59,7 @@ class Car : public Component {
     Color tint;
     TemplateRef rider;
     std::vector<Seat*> seats;
-    Node* roof = nullptr;
+    host::Node* roof = nullptr;
     size_t seatsAtAwake = 0;
     bool roofAtAwake = false;
 };

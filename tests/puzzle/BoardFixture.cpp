@@ -296,7 +296,7 @@ void BoardTest::SetColors(Components::Vehicle* vehicle, const std::vector<ColorT
     for (size_t i = 0; i < vehicle->Seats().size(); ++i) {
         Components::Seat* seat = vehicle->Seats()[i];
         if (Components::Passenger* old = seat->GetPassenger())
-            old->GetNode().Destroy();
+            old->Node().Destroy();
         seat->ClearPassenger();
         seat->colorLabel = i < colors.size() ? colors[i] : ColorType::NONE;
         seat->SpawnPassenger(passenger);

@@ -28,8 +28,8 @@ TEST_F(TutorialTest, PointsAtTheFirstLotAndPicksTheEmptyTarget) {
     ASSERT_NE(tutorial_, nullptr);
     EXPECT_EQ(tutorial_->CurrentStep(), TutorialManager::Step::FirstLot);
     EXPECT_EQ(tutorial_->SecondParkingLot(), Lot(0, 0, 2));
-    EXPECT_FALSE(Lot(0, 0, 3)->GetNode().GetComponent<host::BoxCollider>()->Enabled());
-    EXPECT_TRUE(Lot(0, 0, 2)->GetNode().GetComponent<host::BoxCollider>()->Enabled());
+    EXPECT_FALSE(Lot(0, 0, 3)->Node().GetComponent<host::BoxCollider>()->Enabled());
+    EXPECT_TRUE(Lot(0, 0, 2)->Node().GetComponent<host::BoxCollider>()->Enabled());
     Run(0.5f);
     EXPECT_LT(tutorial_->FirstHand()->LocalScale().x, 1.0f);  // pulsing
     EXPECT_FALSE(tutorial_->SecondHand()->ActiveSelf());
@@ -46,7 +46,7 @@ TEST_F(TutorialTest, TwoTapsWalkThroughTheHandsAndEndIt) {
     const float handY = tutorial_->SecondHand()->Position().y;
     Run(1.1f);
     const host::Vec3 hand = tutorial_->SecondHand()->Position();
-    const host::Vec3 lot = Lot(0, 0, 2)->GetNode().Position();
+    const host::Vec3 lot = Lot(0, 0, 2)->Node().Position();
     EXPECT_NEAR(hand.x, lot.x, 1e-3f);
     EXPECT_NEAR(hand.z, lot.z, 1e-3f);
     EXPECT_NEAR(hand.y, handY, 1e-3f);

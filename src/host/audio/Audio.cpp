@@ -77,7 +77,7 @@ bool NullAudioBackend::IsPlaying(int voice) const {
 
 void AudioBackend::AttachTo(Runtime& runtime) {
     frameHook_ = runtime.AddPhaseHook(
-        Phase::PostLateUpdate, [this, &runtime] { Update(runtime.GetTime().unscaledDeltaTime); },
+        Phase::PostLateUpdate, [this, &runtime] { Update(runtime.Time().unscaledDeltaTime); },
         HookPosition::AfterPhaseWork);
 }
 

@@ -15,7 +15,7 @@ void Guarded(const Component& c, const char* hook, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        log::Error("{}.{} on '{}' threw: {}", c.TypeName(), hook, c.GetNode().Name(), e.what());
+        log::Error("{}.{} on '{}' threw: {}", c.TypeName(), hook, c.Node().Name(), e.what());
     }
 }
 }  // namespace
@@ -37,8 +37,8 @@ void DeliverPointerEvent(Node& node, PointerHandler handler, const char* name,
     }
 }
 
-Runtime& Component::GetRuntime() const {
-    return node_->GetRuntime();
+host::Runtime& Component::Runtime() const {
+    return node_->Runtime();
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -56,7 +56,7 @@ void Component::Destroy() {
     if (destroyRequested_)
         return;
     destroyRequested_ = true;
-    node_->GetRuntime().QueueDestroy(this);
+    node_->Runtime().QueueDestroy(this);
 }
 
 CancellationToken Component::DestroyToken() {

@@ -21,9 +21,9 @@ class Component : public Object {
     Component() = default;
     ~Component() override;
 
-    Node& GetNode() const { return *node_; }
-    Node* NodePtr() const { return node_; }
-    Runtime& GetRuntime() const;
+    host::Node& Node() const { return *node_; }
+    host::Node* NodePtr() const { return node_; }
+    host::Runtime& Runtime() const;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -71,7 +71,7 @@ class Component : public Object {
     void RunUpdate(bool late);
     void RunDestroy();
 
-    Node* node_ = nullptr;
+    host::Node* node_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -32,9 +32,9 @@ class Runtime {
     static Runtime& Current();
     static Runtime* TryCurrent();
 
-    const Time& GetTime() const { return time_; }
+    const host::Time& Time() const { return time_; }
     void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
-    Scheduler& GetScheduler() { return scheduler_; }
+    host::Scheduler& Scheduler() { return scheduler_; }
     SceneManager& Scenes() { return *scenes_; }
     TweenManager& Tweens() { return *tweens_; }
     TemplateLibrary& Templates() { return *templates_; }
@@ -101,8 +101,8 @@ class Runtime {
     std::unique_ptr<Node> TakeRoot(Node* node);
     void AddRoot(std::unique_ptr<Node> node);
 
-    Time time_;
-    Scheduler scheduler_{time_};
+    host::Time time_;
+    host::Scheduler scheduler_{time_};
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<TemplateLibrary> templates_;

@@ -34,7 +34,7 @@ class Camera : public Component {
     // camera; null when there is none. Searched each call, so it never holds a
     // camera that has gone.
     static Camera* Main();
-    static Camera* Main(const Runtime& runtime);
+    static Camera* Main(const host::Runtime& runtime);
 
     // Width over height of the runtime's screen.
     float Aspect() const;

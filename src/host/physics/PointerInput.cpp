@@ -63,7 +63,7 @@ bool PointerInput::Press(Vec2 screen, int pointerId) {
     if (!hit)
         return false;
 
-    Node& node = hit->collider->GetNode();
+    Node& node = hit->collider->Node();
     held_.push_back({pointerId, hit->collider, &node, screen, hit->point, hit->distance});
     event.worldPosition = hit->point;
     DeliverPointerEvent(node, &Component::OnPointerDown, "OnPointerDown", event);

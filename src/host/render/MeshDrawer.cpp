@@ -145,7 +145,7 @@ void MeshDrawer::Draw(Runtime& runtime, Renderer& renderer) {
     project.height = static_cast<float>(renderer.Height());
 
     Gather(runtime, *camera, project);
-    Order(camera->GetNode().Position());
+    Order(camera->Node().Position());
     frontSign_ = FrontSign(*camera, project);
 
     std::vector<const Outline*> outlined;
@@ -164,8 +164,8 @@ void MeshDrawer::Draw(Runtime& runtime, Renderer& renderer) {
 
 void MeshDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector& project) {
     items_.clear();
-    const Vec3 eye = camera.GetNode().Position();
-    const Vec3 forward = camera.GetNode().Forward();
+    const Vec3 eye = camera.Node().Position();
+    const Vec3 forward = camera.Node().Forward();
     const float nearPlane = std::max(camera.nearClip, 1e-4f);
     for (const auto& root : runtime.Roots()) {
         if (root->IsDestroyed())
@@ -175,7 +175,7 @@ void MeshDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector&
                 continue;
             Item item;
             item.renderer = renderer;
-            item.model = renderer->GetNode().LocalToWorld() * glm::scale(Mat4(1), renderer->size);
+            item.model = renderer->Node().LocalToWorld() * glm::scale(Mat4(1), renderer->size);
             int collapsed = 0;
             for (int c = 0; c < 3; ++c) {
                 if (glm::length(Vec3(item.model[c])) < 1e-6f)
@@ -217,7 +217,7 @@ void MeshDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector&
             item.screenMin = screenLo;
             item.screenMax = screenHi;
             item.depth = glm::dot((lo + hi) * 0.5f - eye, forward);
-            Outline* outline = renderer->GetNode().GetComponentInParent<Outline>();
+            Outline* outline = renderer->Node().GetComponentInParent<Outline>();
             if (outline && outline->IsActiveAndEnabled() && outline->outlineWidth > 0)
                 item.outline = outline;
             items_.push_back(item);
@@ -357,7 +357,7 @@ void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector
     }
     if (indices_.empty())
         return;
-    const std::string& label = meshRenderer.GetNode().Name();
+    const std::string& label = meshRenderer.Node().Name();
     renderer.DrawTriangles(vertices_, indices_, nullptr, label);
 
     // Further materials lay over the first, unlit: a highlight's tint.
@@ -375,7 +375,7 @@ void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector
 float MeshDrawer::FrontSign(const Camera& camera, const Projector& project) {
     // Which screen winding a face towards the camera has: the projection
     // mirrors or not, so ask it with one triangle that faces the eye.
-    const Node& node = camera.GetNode();
+    const Node& node = camera.Node();
     const Vec3 a = node.Position() + node.Forward() * 10.0f;
     const Vec3 b = a + node.Right(), c = a + node.Up();
     const float towardsEye =
@@ -423,27 +423,27 @@ void MeshDrawer::EmitOutline(Renderer& renderer, const Outline& outline, const P
         }
     }
     if (!indices_.empty())
-        renderer.DrawTriangles(vertices_, indices_, nullptr, outline.GetNode().Name() + "#outline");
+        renderer.DrawTriangles(vertices_, indices_, nullptr, outline.Node().Name() + "#outline");
 }
 
 void MeshDrawer::DrawLabels(Runtime& runtime, Renderer& renderer, const Camera& camera,
                             const Projector& project) {
-    const Vec3 eye = camera.GetNode().Position();
-    const Vec3 forward = camera.GetNode().Forward();
+    const Vec3 eye = camera.Node().Position();
+    const Vec3 forward = camera.Node().Forward();
     const float nearPlane = std::max(camera.nearClip, 1e-4f);
     for (const auto& root : runtime.Roots()) {
         if (root->IsDestroyed())
             continue;
         for (Text* text : root->GetComponentsInChildren<Text>()) {
             if (!text->IsActiveAndEnabled() || text->text.empty() ||
-                text->GetNode().GetComponentInParent<Canvas>()) {
+                text->Node().GetComponentInParent<Canvas>()) {
                 continue;
             }
-            const Vec3 world = text->GetNode().Position();
+            const Vec3 world = text->Node().Position();
             const float depth = glm::dot(world - eye, forward);
             if (depth < nearPlane)
                 continue;
-            const float em = text->fontSize * kLabelUnitsPerPoint * text->GetNode().LossyScale().y *
+            const float em = text->fontSize * kLabelUnitsPerPoint * text->Node().LossyScale().y *
                              PixelsPerUnit(camera, depth, project.height);
             if (em < 1)
                 continue;
@@ -458,16 +458,16 @@ void MeshDrawer::DrawLabels(Runtime& runtime, Renderer& renderer, const Camera& 
             draw.origin = Vec2(project(world)) - draw.size * 0.5f;
             draw.hAlign = 1;
             draw.vAlign = 1;
-            renderer.DrawText(draw, text->GetNode().Name());
+            renderer.DrawText(draw, text->Node().Name());
         }
         for (ParticleSystem* system : root->GetComponentsInChildren<ParticleSystem>()) {
             if (!system->IsActiveAndEnabled() || !system->IsAlive() ||
-                system->GetNode().GetComponentInParent<Canvas>()) {
+                system->Node().GetComponentInParent<Canvas>()) {
                 continue;
             }
             vertices_.clear();
             indices_.clear();
-            const Node& node = system->GetNode();
+            const Node& node = system->Node();
             const float scale = node.LossyScale().x;
             for (const Particle& p : system->Particles()) {
                 const Vec3 world = node.TransformPoint(p.position);

@@ -24,9 +24,7 @@ class TweenManager::Walk {
 TweenManager::TweenManager(Runtime& runtime) {
     frameHook_ = runtime.AddPhaseHook(
         Phase::Update,
-        [this, &runtime] {
-            Update(runtime.GetTime().deltaTime, runtime.GetTime().unscaledDeltaTime);
-        },
+        [this, &runtime] { Update(runtime.Time().deltaTime, runtime.Time().unscaledDeltaTime); },
         HookPosition::AfterPhaseWork);
 }
 

@@ -26,7 +26,7 @@ void Image::ReadFields(FieldReader& reader) {
 }
 
 void Image::SetNativeSize() {
-    RectTransform* rect = GetNode().GetComponent<RectTransform>();
+    RectTransform* rect = Node().GetComponent<RectTransform>();
     if (!rect || sprite.empty())
         return;
     if (const auto size = SpriteNativeSize(sprite)) {

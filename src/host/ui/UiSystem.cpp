@@ -105,7 +105,7 @@ void UiSystem::LayoutCanvases(const std::vector<Canvas*>& canvases) {
     for (Canvas* canvas : canvases) {
         if (!canvas->IsRootCanvas())
             continue;
-        Node& node = canvas->GetNode();
+        Node& node = canvas->Node();
         const float scale = canvas->ScaleFactor();
         const Vec3 centre(screen * 0.5f, 0);
         if (node.Position() != centre)
@@ -127,7 +127,7 @@ std::vector<UiSystem::DrawItem> UiSystem::DrawList() {
     });
     std::vector<DrawItem> items;
     for (Canvas* canvas : canvases)
-        CollectBatch(canvas->GetNode(), EvaluateGroups(canvas->GetNode()), true, items);
+        CollectBatch(canvas->Node(), EvaluateGroups(canvas->Node()), true, items);
     return items;
 }
 
@@ -137,9 +137,9 @@ std::optional<UiSystem::Hit> UiSystem::Raycast(Vec2 screen) {
         auto* graphic = dynamic_cast<Graphic*>(it->component);
         if (!graphic || !graphic->raycastTarget || !it->group.blocksRaycasts)
             continue;
-        if (!RectContainsScreenPoint(graphic->GetNode(), graphic->DrawRect(), screen))
+        if (!RectContainsScreenPoint(graphic->Node(), graphic->DrawRect(), screen))
             continue;
-        return Hit{graphic, ReceiverOf(&graphic->GetNode())};
+        return Hit{graphic, ReceiverOf(&graphic->Node())};
     }
     return std::nullopt;
 }

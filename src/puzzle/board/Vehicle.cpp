@@ -116,7 +116,7 @@ std::vector<ParkingLot*> Vehicle::FindPath(const Data::GridData& grid, const Par
 // ---------------------------------------------------------------- selection
 
 void Vehicle::ShowSelected() {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     if (!selectSequence_.IsActive())
         scaleBeforeSelect_ = node->LocalScale();
     selectSequence_.Kill(false);
@@ -133,14 +133,14 @@ void Vehicle::ShowSelected() {
 void Vehicle::StopSelected() {
     const bool wasSelected = selectSequence_.IsActive();
     selectSequence_.Kill(false);
-    GetNode().SetLocalPosition({0, 0, 0});
+    Node().SetLocalPosition({0, 0, 0});
     // A pulse stopped half way would leave the vehicle a little too big.
     if (wasSelected)
-        GetNode().SetLocalScale(scaleBeforeSelect_);
+        Node().SetLocalScale(scaleBeforeSelect_);
 }
 
 void Vehicle::ShakeDenied() {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     host::Sequence shake = host::tweens::Sequence();
     shake.Append(host::tweens::MoveZ(node, node->Position().z + kShakeDistance, kShakeTime)
                      .SetEase(Ease::InOutBounce));
@@ -290,7 +290,7 @@ host::Sequence Vehicle::BuildMove(const Data::GridData& grid,
                                   std::shared_ptr<host::CompletionSignal> signal, ParkingLot* from,
                                   ParkingLot* to, bool easeOutStart, bool easeInEnd) {
     return BuildMoveFrom(grid, std::move(signal), from, to, easeOutStart, easeInEnd,
-                         GetNode().Position());
+                         Node().Position());
 }
 
 host::Sequence Vehicle::BuildMoveFrom(const Data::GridData& grid,
@@ -298,7 +298,7 @@ host::Sequence Vehicle::BuildMoveFrom(const Data::GridData& grid,
                                       ParkingLot* from, ParkingLot* to, bool easeOutStart,
                                       bool easeInEnd, const Vec3& start) {
     moveSequence_.Kill(true);
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     host::Sequence move = host::tweens::Sequence();
     auto done = [signal] { signal->Signal(); };
     move.OnComplete(done);
@@ -309,8 +309,8 @@ host::Sequence Vehicle::BuildMoveFrom(const Data::GridData& grid,
 
     const Data::LotCoord& fc = from->Coord();
     const Data::LotCoord& tc = to->Coord();
-    const Vec3 fromPos = from->GetNode().Position();
-    const Vec3 target = to->GetNode().Position();
+    const Vec3 fromPos = from->Node().Position();
+    const Vec3 target = to->Node().Position();
     std::vector<Vec3> points;
     if (fc.group == tc.group && fc.line != tc.line) {
         move.Append(host::tweens::Move(node, target, SegmentTime(glm::distance(fromPos, target)))
@@ -342,7 +342,7 @@ host::Sequence Vehicle::BuildMoveFrom(const Data::GridData& grid,
 
 void Vehicle::AppendLegs(host::Sequence& sequence, const std::vector<Vec3>& points,
                          const Vec3& start, bool easeOutStart, bool easeInEnd) {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     Vec3 previous = start;
     for (size_t i = 0; i < points.size(); ++i) {
         const float time = SegmentTime(glm::distance(previous, points[i]));
@@ -369,7 +369,7 @@ host::Sequence Vehicle::StartLeavingEffects() {
     if (roofShown_)
         return {};
     roofShown_ = true;
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     host::Sequence bounce = host::tweens::Sequence();
     bounce.Append(host::tweens::ScaleY(node, kRoofBounceScale, kRoofBounceTime));
     bounce.SetLoops(-1, host::LoopType::Yoyo);
@@ -381,14 +381,13 @@ host::Sequence Vehicle::StartLeavingEffects() {
     if (auto* sound = FindSoundService())
         sound->PlaySound(SoundType::VehicleLeavingSound);
     if (auto* gamePlay = FindGamePlayService())
-        gamePlay->RaiseVehicleCompleted(outline_ ? outline_->GetNode().Position()
-                                                 : node->Position());
+        gamePlay->RaiseVehicleCompleted(outline_ ? outline_->Node().Position() : node->Position());
     return bounce;
 }
 
 void Vehicle::AppendExit(host::Sequence& sequence, const Data::GridData& grid, ParkingLot* lot,
                          float roadOffset, float zTarget) {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     const bool right = ExitsRight(grid, *lot);
     const float exitStart = sequence.Duration(false);
     sequence.Append(host::tweens::MoveZ(node, zTarget, kExitToRoadTime).SetEase(Ease::InBack));
@@ -412,7 +411,7 @@ bool Vehicle::TryLeave(const Data::GridData& grid, ParkingLot* lot) {
         leave.Kill(false);
         return false;
     }
-    const Vec3 position = GetNode().Position();
+    const Vec3 position = Node().Position();
     float offset = GridUtils::RoadOffset(*group, c.line);
     bool straight = false;
     float zTarget = position.z + offset;
@@ -443,7 +442,7 @@ bool Vehicle::TryLeave(const Data::GridData& grid, ParkingLot* lot) {
             const int edge = upper ? lines - 1 : 0;
             offset = GridUtils::RoadOffset(*group, edge);
             ParkingLot* edgeLot = GridUtils::LotAt(grid, c.group, edge, c.index);
-            zTarget = (edgeLot ? edgeLot->GetNode().Position().z : position.z) + offset;
+            zTarget = (edgeLot ? edgeLot->Node().Position().z : position.z) + offset;
             straight = true;
         }
     }
@@ -484,11 +483,11 @@ bool Vehicle::TryLeave(const Data::GridData& grid, ParkingLot* lot) {
             // The leg now belongs to the leave sequence, which drives and
             // ends it; the next leg must not try to finish it on its own.
             moveSequence_ = {};
-            legStart = best[i]->GetNode().Position();
+            legStart = best[i]->Node().Position();
         }
         ParkingLot* last = best.back();
         const float lastOffset = GridUtils::RoadOffset(grid, last->Coord());
-        AppendExit(leave, grid, last, lastOffset, last->GetNode().Position().z + lastOffset);
+        AppendExit(leave, grid, last, lastOffset, last->Node().Position().z + lastOffset);
     }
 
     isComplete = true;
@@ -508,7 +507,7 @@ void Vehicle::KillSequences() {
 }
 
 void Vehicle::Destroy() {
-    GetNode().Destroy();
+    Node().Destroy();
     KillSequences();
 }
 

@@ -52,7 +52,7 @@ void FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
         return;
     }
     if (!vehiclePrefab) {
-        host::log::Error("FillController on '{}' has no vehicle template", GetNode().Name());
+        host::log::Error("FillController on '{}' has no vehicle template", Node().Name());
         return;
     }
     const Data::GridData grid{groups};
@@ -95,7 +95,7 @@ void FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
 Vehicle* FillController::MakeVehicle(host::Node* parent) {
     host::Node* node = nullptr;
     try {
-        node = GetRuntime().Templates().Instantiate(vehiclePrefab, parent);
+        node = Runtime().Templates().Instantiate(vehiclePrefab, parent);
     } catch (const host::TemplateError& e) {
         host::log::Error("Vehicle template cannot be built: {}", e.what());
         return nullptr;
@@ -120,7 +120,7 @@ bool FillController::PlaceVehicles(const Data::GridData& grid, int vehicleCount,
             garage->GetVehicles();
         } else {
             for (int i = 0; i < garage->vehicleNeed; ++i) {
-                Vehicle* vehicle = MakeVehicle(&garage->GetNode());
+                Vehicle* vehicle = MakeVehicle(&garage->Node());
                 if (!vehicle)
                     return false;
                 garage->AddVehicle(vehicle);
@@ -155,7 +155,7 @@ bool FillController::PlaceVehicles(const Data::GridData& grid, int vehicleCount,
         if (used < boardPool.size()) {
             vehicle = boardPool[used];
         } else {
-            vehicle = MakeVehicle(&lot->GetNode());
+            vehicle = MakeVehicle(&lot->Node());
             if (!vehicle)
                 return false;
             boardPool.push_back(vehicle);
@@ -163,7 +163,7 @@ bool FillController::PlaceVehicles(const Data::GridData& grid, int vehicleCount,
         ++used;
         ClearLabels(vehicle);
         lot->PlaceVehicle(vehicle, false);
-        vehicle->GetNode().SetLocalPosition({0, 0, 0});
+        vehicle->Node().SetLocalPosition({0, 0, 0});
         return true;
     };
 

@@ -21,7 +21,7 @@ void MouseFollowForHand::PrimaryPress() {
 void MouseFollowForHand::Update() {
     if (!pointer_)
         return;
-    const host::Camera* camera = host::Camera::Main(GetRuntime());
+    const host::Camera* camera = host::Camera::Main(Runtime());
     if (!camera)
         return;
     // The pointer's spot on the board's ground plane (y = 0).
@@ -32,7 +32,7 @@ void MouseFollowForHand::Update() {
     if (distance < 0)
         return;
     const host::Vec3 ground = ray.GetPoint(distance);
-    GetNode().SetPosition(ground + host::Vec3(0, yOffset, zOffset));
+    Node().SetPosition(ground + host::Vec3(0, yOffset, zOffset));
 }
 
 }  // namespace GamePlay::Components
