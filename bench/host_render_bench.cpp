@@ -181,7 +181,7 @@ void BM_DrawBusyBoardOffscreen(benchmark::State& state) {
         drawer.Draw(board.runtime, *renderer, &board.ui);
         benchmark::ClobberMemory();
     }
-    state.counters["shapes"] = static_cast<double>(drawer.board.LastShapeCount());
+    state.counters["shapes"] = static_cast<double>(drawer.meshes.LastShapeCount());
 }
 BENCHMARK(BM_DrawBusyBoardOffscreen)->Unit(benchmark::kMillisecond);
 

@@ -148,7 +148,7 @@ struct StillBoard {
         runtime.Scenes().LoadScene(level.scene);
         runtime.Step(kFrame);  // Start runs; with no services it leaves the board alone
         board = SortController::Find(runtime);
-        fill = board->GetNode().GetComponent<GamePlay::Components::FillController>();
+        fill = board->Node().GetComponent<GamePlay::Components::FillController>();
         const auto& groups = board->Grid().gridGroups;
         for (size_t g = 0; g < groups.size(); ++g) {
             for (size_t l = 0; l < groups[g].lines.size(); ++l) {

@@ -199,9 +199,9 @@ void Autoplayer::Reset() {
 
 std::optional<host::Vec2> Autoplayer::TapPoint(const ParkingLot& lot) const {
     const host::Camera* camera = host::Camera::Main(runtime_);
-    if (!camera || !lot.GetNode().ActiveInHierarchy())
+    if (!camera || !lot.Node().ActiveInHierarchy())
         return std::nullopt;
-    const host::Vec3 aim = lot.GetNode().Position() + host::Vec3(0, kTapHeight, 0);
+    const host::Vec3 aim = lot.Node().Position() + host::Vec3(0, kTapHeight, 0);
     const host::Vec3 screen = camera->WorldToScreenPoint(aim);
     const host::Vec2 point(screen.x, screen.y);
     if (screen.z <= 0 || point.x < 0 || point.y < 0 || point.x > camera->PixelWidth() ||
@@ -210,7 +210,7 @@ std::optional<host::Vec2> Autoplayer::TapPoint(const ParkingLot& lot) const {
     // A lot whose collider is off (the tutorial turns one off) or hidden
     // behind another collider cannot be tapped.
     const auto hit = host::Physics::Raycast(runtime_, camera->ScreenPointToRay(point));
-    if (!hit || !hit->collider || hit->collider->NodePtr() != &lot.GetNode())
+    if (!hit || !hit->collider || hit->collider->NodePtr() != &lot.Node())
         return std::nullopt;
     return point;
 }

@@ -21,7 +21,7 @@ constexpr float kPi = 3.14159265358979f;
 
 // The eight corners of a renderer's shape, in world space.
 void AddRenderer(Bounds& box, const host::MeshRenderer& renderer) {
-    const host::Node& node = renderer.GetNode();
+    const host::Node& node = renderer.Node();
     const host::Vec3 half = renderer.size * node.LossyScale() * 0.5f;
     const host::Quat rotation = node.Rotation();
     const host::Vec3 centre = node.Position();
@@ -39,7 +39,7 @@ void AddNodeShapes(Bounds& box, const host::Node& node) {
         // Vehicles are children of lots and garages; their height is added
         // once below, and a garage's queue would make the box as tall as
         // the queue is long.
-        if (renderer->GetNode().Parent() == &node)
+        if (renderer->Node().Parent() == &node)
             AddRenderer(box, *renderer);
     }
 }
@@ -100,15 +100,15 @@ std::optional<Bounds> BoardBounds(const host::Runtime& runtime) {
     Bounds board;  // lots and garages
     std::vector<const host::MeshRenderer*> roads;
     for (const auto& root : runtime.Roots()) {
-        if (root->IsDestroyed() || !root->ActiveInHierarchy())
+        if (root->IsDestroyRequested() || !root->ActiveInHierarchy())
             continue;
         for (const auto* lot : root->GetComponentsInChildren<GamePlay::Components::ParkingLot>())
-            AddNodeShapes(board, lot->GetNode());
+            AddNodeShapes(board, lot->Node());
         for (const auto* garage :
              root->GetComponentsInChildren<GamePlay::Components::GarageController>())
-            AddNodeShapes(board, garage->GetNode());
+            AddNodeShapes(board, garage->Node());
         for (const auto* renderer : root->GetComponentsInChildren<host::MeshRenderer>()) {
-            if (renderer->GetNode().Name().rfind("Road", 0) == 0)
+            if (renderer->Node().Name().rfind("Road", 0) == 0)
                 roads.push_back(renderer);
         }
     }
@@ -138,14 +138,14 @@ bool FrameBoard(host::Runtime& runtime, float minDistance) {
     if (!box)
         return false;
     Lens lens;
-    lens.rotation = camera->GetNode().Rotation();
+    lens.rotation = camera->Node().Rotation();
     lens.verticalFovDegrees = camera->fieldOfView;
     lens.orthographic = camera->orthographic;
     lens.nearClip = camera->nearClip;
-    lens.position = camera->GetNode().Position();
+    lens.position = camera->Node().Position();
     lens.minDistance = minDistance;
     const CameraFit fit = FitCamera(*box, lens, camera->Aspect());
-    camera->GetNode().SetPosition(fit.position);
+    camera->Node().SetPosition(fit.position);
     if (camera->orthographic)
         camera->orthographicSize = fit.orthographicSize;
     return true;
@@ -164,7 +164,7 @@ void BoardFramer::Update() {
         if (!box)
             return;
         sceneDistance_ =
-            glm::dot(box->Centre() - camera->GetNode().Position(), camera->GetNode().Forward());
+            glm::dot(box->Centre() - camera->Node().Position(), camera->Node().Forward());
     }
     if (FrameBoard(runtime_, sceneDistance_)) {
         camera_ = camera;

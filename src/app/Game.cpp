@@ -209,24 +209,25 @@ int RunGame(const Options& options) {
                      driver ? driver : "none");
         return 1;
     }
-    display.keys.quit = [] { quitRequested = true; };
-    display.keys.restart = [&game] {
+    display.onClose = [] { quitRequested = true; };
+    display.BindKey(host::kEscapeKey, [] { quitRequested = true; });
+    display.BindKey('r', [&game] {
         if (auto* service = game.GamePlay())
             service->LoadLevel();
-    };
-    display.keys.nextLevel = [&game] {
+    });
+    display.BindKey('n', [&game] {
         if (auto* service = game.GamePlay())
             service->NextLevel();
-    };
-    display.keys.previousLevel = [&game] {
+    });
+    display.BindKey('p', [&game] {
         if (auto* service = game.GamePlay())
             service->PreviousLevel();
-    };
-    display.keys.screenshot = [&display] {
+    });
+    display.BindKey('s', [&display] {
         const std::filesystem::path path = std::filesystem::absolute(NextScreenshotPath("."));
         if (SaveScreenshot(display, path))
             host::log::Info("Saved the screenshot {}", path.lexically_normal().string());
-    };
+    });
     // The board fits the screen whatever its shape, before input and drawing.
     BoardFramer framer(game.Runtime());
     const host::Subscription framing =

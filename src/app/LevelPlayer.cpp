@@ -59,7 +59,7 @@ Attempt NewAttempt(const Core::Services::GamePlay::GamePlayService& service,
                    const host::Runtime& runtime, int64_t frame) {
     Attempt a;
     a.startFrame = frame;
-    a.startTime = runtime.GetTime().time;
+    a.startTime = runtime.Time().time;
     a.wallStart = std::chrono::steady_clock::now();
     const auto& level = service.CurrentLevel();
     a.entry = {{"levelNumber", service.LevelNumber()},
@@ -238,7 +238,7 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
             attempt.entry["result"] = std::string(ToString(*flow.Decided()));
             attempt.entry["movesUsed"] = flow.MovesUsed();
             attempt.entry["frames"] = frames;
-            attempt.entry["seconds"] = runtime.GetTime().time - attempt.startTime;
+            attempt.entry["seconds"] = runtime.Time().time - attempt.startTime;
             attempt.entry["wallSeconds"] = wall.count();
         }
         if (attempt.decidedFrame >= 0 && frame - attempt.decidedFrame >= kFramesAfterResult) {

@@ -15,15 +15,15 @@ namespace GamePlay {
 
 void RegisterComponents(host::ComponentRegistry& registry) {
     using namespace Components;
-    registry.Register<ParkingLot>("ParkingLot");
-    registry.Register<Seat>("Seat");
-    registry.Register<Passenger>("Passenger");
-    registry.Register<Vehicle>("Vehicle");
-    registry.Register<GarageController>("GarageController");
-    registry.Register<FillController>("FillController");
-    registry.Register<SortController>("SortController");
-    registry.Register<TutorialManager>("TutorialManager");
-    registry.Register<MouseFollowForHand>("MouseFollowForHand");
+    registry.Register<ParkingLot>();
+    registry.Register<Seat>();
+    registry.Register<Passenger>();
+    registry.Register<Vehicle>();
+    registry.Register<GarageController>();
+    registry.Register<FillController>();
+    registry.Register<SortController>();
+    registry.Register<TutorialManager>();
+    registry.Register<MouseFollowForHand>();
 }
 
 }  // namespace GamePlay

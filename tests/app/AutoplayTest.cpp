@@ -135,9 +135,8 @@ TEST(AutoplayTest, TheInitialBoardHoldsEveryPassengerOfTheLevelsColours) {
 
 TEST(AutoplayTest, GivesALevelUpRatherThanHang) {
     // A board that refuses its level data never moves.
-    const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                       ("parklane-autoplay-inert-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
+    const testing_support::TempDir temp("autoplay-inert");
+    const std::filesystem::path root = temp / "resources";
     std::filesystem::copy(app::ResourcesRoot(), root, std::filesystem::copy_options::recursive);
     {
         std::ifstream in(root / "LevelData_Ordered.json");

@@ -147,7 +147,7 @@ TEST(BoardFramingTest, Level24FitsAPhoneScreen) {
         for (const auto& root : runtime.Roots())
             for (const auto* g :
                  root->GetComponentsInChildren<GamePlay::Components::GarageController>())
-                nodes.push_back(&g->GetNode());
+                nodes.push_back(&g->Node());
         return nodes;
     };
     ASSERT_EQ(garages().size(), 3u);
@@ -162,7 +162,7 @@ TEST(BoardFramingTest, Level24FitsAPhoneScreen) {
         EXPECT_TRUE(onScreen(*garage, 0.75f)) << garage->Name();
     for (const auto& root : runtime.Roots())
         for (const auto* lot : root->GetComponentsInChildren<GamePlay::Components::ParkingLot>())
-            EXPECT_TRUE(onScreen(lot->GetNode(), 0.675f)) << lot->GetNode().Name();
+            EXPECT_TRUE(onScreen(lot->Node(), 0.675f)) << lot->Node().Name();
     for (const char* road : {"Ground/Road0", "Ground/Road1", "Ground/Road2"}) {
         const host::Node* node = runtime.Find(road);
         ASSERT_NE(node, nullptr) << road;

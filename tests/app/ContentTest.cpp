@@ -166,7 +166,7 @@ TEST(ContentTest, BoardsAreLaidOutTheWayVehiclesDrive) {
         for (size_t g = 0; g < groups.size(); ++g) {
             const auto& lines = groups[g].lines;
             ASSERT_FALSE(lines.empty());
-            const float bottom = lines.front().parkingLots.front()->GetNode().Position().z;
+            const float bottom = lines.front().parkingLots.front()->Node().Position().z;
             // A road between two blocks is one road: 1.65 from either side.
             if (g > 0 && groups[g - 1].hasUpperRoad && groups[g].hasLowerRoad) {
                 EXPECT_NEAR(bottom - previousTop, 2 * GridUtils::kRoadOffset, 1e-3f) << name;
@@ -176,22 +176,21 @@ TEST(ContentTest, BoardsAreLaidOutTheWayVehiclesDrive) {
             for (size_t l = 0; l < lines.size(); ++l) {
                 const auto& lots = lines[l].parkingLots;
                 ASSERT_GE(lots.size(), 2u);
-                const float z = lots.front()->GetNode().Position().z;
-                const float step =
-                    lots[1]->GetNode().Position().x - lots[0]->GetNode().Position().x;
+                const float z = lots.front()->Node().Position().z;
+                const float step = lots[1]->Node().Position().x - lots[0]->Node().Position().x;
                 EXPECT_GT(step, 1.3f) << name << ": lots overlap or run backwards";
                 for (size_t p = 0; p < lots.size(); ++p) {
-                    const auto pos = lots[p]->GetNode().Position();
+                    const auto pos = lots[p]->Node().Position();
                     EXPECT_NEAR(pos.z, z, 1e-4f) << name << ": a line is a row along x";
-                    EXPECT_NEAR(pos.x, lots[0]->GetNode().Position().x + step * p, 1e-3f)
+                    EXPECT_NEAR(pos.x, lots[0]->Node().Position().x + step * p, 1e-3f)
                         << name << ": lots of a line are evenly spaced";
                     // Columns line up across lines and groups: the path finder
                     // counts columns, the vehicles drive by x.
                     const auto* first = groups[0].lines[0].parkingLots[p];
-                    EXPECT_NEAR(pos.x, first->GetNode().Position().x, 1e-3f) << name;
+                    EXPECT_NEAR(pos.x, first->Node().Position().x, 1e-3f) << name;
                 }
                 if (l > 0) {
-                    EXPECT_GT(z, lines[l - 1].parkingLots.front()->GetNode().Position().z)
+                    EXPECT_GT(z, lines[l - 1].parkingLots.front()->Node().Position().z)
                         << name << ": line 0 is next to the lower road";
                 }
                 previousTop = z;
@@ -207,11 +206,11 @@ TEST(ContentTest, EveryLotOfEveryBoardCanBeTapped) {
         ASSERT_NE(host::Camera::Main(scene.runtime), nullptr) << name;
         app::Autoplayer bot(scene.runtime, 1);
         for (const ParkingLot* lot : GridUtils::AllLots(scene.board->Grid()))
-            EXPECT_TRUE(bot.TapPoint(*lot).has_value()) << name << " " << lot->GetNode().Name();
+            EXPECT_TRUE(bot.TapPoint(*lot).has_value()) << name << " " << lot->Node().Name();
         // Garages stand beside the board, inside the picture too.
         const auto* camera = host::Camera::Main(scene.runtime);
         for (const auto* garage : scene.board->Garages()) {
-            const auto p = camera->WorldToScreenPoint(garage->GetNode().Position());
+            const auto p = camera->WorldToScreenPoint(garage->Node().Position());
             EXPECT_TRUE(p.x > 0 && p.x < 540 && p.y > 0 && p.y < 960) << name;
         }
     }
@@ -290,9 +289,9 @@ TEST(ContentTest, GarageCountsStandOutOnTheirVehicles) {
             const host::Text* text = garage->VehicleCountText();
             ASSERT_NE(text, nullptr) << name;
             ++counts;
-            const std::string where = name + "/" + garage->GetNode().Name();
+            const std::string where = name + "/" + garage->Node().Name();
             EXPECT_GE(Contrast(text->color, bodyColour), kReadable) << where;
-            const auto* outline = text->GetNode().GetComponent<host::UiOutline>();
+            const auto* outline = text->Node().GetComponent<host::UiOutline>();
             ASSERT_NE(outline, nullptr) << where;
             EXPECT_TRUE(outline->Enabled()) << where;
             EXPECT_GT(std::abs(outline->effectDistance.x), 0) << where;
@@ -301,7 +300,7 @@ TEST(ContentTest, GarageCountsStandOutOnTheirVehicles) {
                 const host::Color c = part->Materials().at(0).GetColor("_BaseColor");
                 EXPECT_GE(std::max(Contrast(text->color, c), Contrast(outline->effectColor, c)),
                           kReadable)
-                    << where << " over " << part->GetNode().Name();
+                    << where << " over " << part->Node().Name();
             }
         }
     }
@@ -321,7 +320,7 @@ TEST(ContentTest, TheTutorialPointsAtItsFirstMove) {
     EXPECT_FALSE(manager->SecondHand()->ActiveSelf());
     // The first hand hovers over the first lot.
     const auto hand = manager->FirstHand()->Position();
-    const auto lot = manager->FirstParkingLot()->GetNode().Position();
+    const auto lot = manager->FirstParkingLot()->Node().Position();
     EXPECT_LT(std::abs(hand.x - lot.x), 0.8f);
     EXPECT_LT(std::abs(hand.z - lot.z), 1.2f);
     EXPECT_GT(hand.y, lot.y);

@@ -10,6 +10,7 @@
 
 #include "app/Game.h"
 #include "app/LevelChecker.h"
+#include "common/TempDir.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ using nlohmann::json;
 class LevelCheckerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("parklane-checker-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
+        root_ = temp_ / "resources";
         std::filesystem::copy(app::ResourcesRoot(), root_,
                               std::filesystem::copy_options::recursive);
         std::ifstream in(root_ / "LevelData_Ordered.json");
@@ -32,8 +31,7 @@ class LevelCheckerTest : public ::testing::Test {
         levels[3]["moveCount"] = 1;
         std::ofstream(root_ / "LevelData_Ordered.json") << list.dump();
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
+    testing_support::TempDir temp_{"checker"};
     std::filesystem::path root_;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/tools/SoundSynth.h"
+#include "common/TempDir.h"
 #include "host/audio/Audio.h"
 
 using app::tools::SynthSound;
@@ -44,19 +45,7 @@ double Seconds(const SynthSound& s) {
     return static_cast<double>(s.samples.size()) / app::tools::kSynthRate;
 }
 
-class TempDir {
-  public:
-    explicit TempDir(const std::string& tag)
-        : path_(std::filesystem::temp_directory_path() /
-                ("parklane-synth-" + std::to_string(::getpid()) + "-" + tag)) {
-        std::filesystem::remove_all(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using testing_support::TempDir;
 
 TEST(SoundSynth, MakesEveryClipTheGameAsksFor) {
     std::set<std::string> made;

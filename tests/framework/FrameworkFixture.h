@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/TempDir.h"
 #include "framework/core/Nectra.h"
 #include "host/core/Runtime.h"
 #include "host/device/Paths.h"
@@ -16,11 +17,7 @@ namespace fwtest {
 class FrameworkTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("parklane_fw_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
-                 info->name());
-        std::filesystem::remove_all(root_);
+        root_ = temp_.Path();
         std::filesystem::create_directories(root_ / "resources");
         host::Paths::Configure(root_ / "data", root_ / "resources");
         runtime_ = std::make_unique<host::Runtime>();
@@ -32,8 +29,6 @@ class FrameworkTest : public ::testing::Test {
         Tessora::Nectra::Shutdown();
         runtime_.reset();
         host::Paths::ResetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
     virtual bool StartFramework() const { return true; }
@@ -44,6 +39,7 @@ class FrameworkTest : public ::testing::Test {
             runtime_->Step(dt);
     }
 
+    testing_support::TempDir temp_{"fw"};
     std::filesystem::path root_;
     std::unique_ptr<host::Runtime> runtime_;
 };

@@ -112,11 +112,11 @@ class Pages : public fwtest::FrameworkTest {
 TEST_F(Pages, OpensFromThePackageStacksPopupsAndCloses) {
     CountingPage* home = Open("Tests/Home");
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->GetNode().Name(), "Tests/Home");
-    EXPECT_EQ(home->GetNode().Parent(), ui_);
+    EXPECT_EQ(home->Node().Name(), "Tests/Home");
+    EXPECT_EQ(home->Node().Parent(), ui_);
     EXPECT_TRUE(Manager().IsPageOpen("Tests/Home"));
     EXPECT_EQ(home->opens, 1);
-    EXPECT_NE(home->GetNode().Find("root_node/Play_btn"), nullptr);
+    EXPECT_NE(home->Node().Find("root_node/Play_btn"), nullptr);
 
     CountingPage* a = Open("Tests/PopupA", nullptr, {"first"});
     ASSERT_NE(a, nullptr);
@@ -129,15 +129,15 @@ TEST_F(Pages, OpensFromThePackageStacksPopupsAndCloses) {
     EXPECT_EQ(Manager().StackSize(), 2u);
     EXPECT_EQ(Manager().StackTop(), b);
     EXPECT_EQ(a->pauses, 1);
-    EXPECT_FALSE(a->GetNode().ActiveSelf());  // paused under B
-    EXPECT_TRUE(b->GetNode().ActiveSelf());
+    EXPECT_FALSE(a->Node().ActiveSelf());  // paused under B
+    EXPECT_TRUE(b->Node().ActiveSelf());
 
     b->Close();
     EXPECT_TRUE(b->IsClosed);
     EXPECT_EQ(b->closes, 1);
-    EXPECT_FALSE(b->GetNode().ActiveSelf());  // cached: hidden, kept
+    EXPECT_FALSE(b->Node().ActiveSelf());  // cached: hidden, kept
     EXPECT_EQ(a->resumes, 1);
-    EXPECT_TRUE(a->GetNode().ActiveSelf());
+    EXPECT_TRUE(a->Node().ActiveSelf());
     EXPECT_EQ(Manager().StackTop(), a);
 
     a->Close();
@@ -155,7 +155,7 @@ TEST_F(Pages, ClosingAPopupBelowTheTopResumesNothing) {
     EXPECT_EQ(Manager().StackSize(), 1u);
     EXPECT_EQ(b->resumes, 0);
     EXPECT_EQ(a->resumes, 0);
-    EXPECT_TRUE(b->GetNode().ActiveSelf());
+    EXPECT_TRUE(b->Node().ActiveSelf());
 }
 
 TEST_F(Pages, ReopeningACachedSingletonClosesAndReopensTheSameObject) {
@@ -165,7 +165,7 @@ TEST_F(Pages, ReopeningACachedSingletonClosesAndReopensTheSameObject) {
     EXPECT_EQ(first->closes, 1);
     EXPECT_EQ(first->opens, 2);
     EXPECT_EQ(first->lastArg, "x");
-    EXPECT_TRUE(first->GetNode().ActiveSelf());
+    EXPECT_TRUE(first->Node().ActiveSelf());
     EXPECT_FALSE(first->IsClosed);
 }
 
@@ -177,7 +177,7 @@ TEST_F(Pages, ReopeningAClosedCachedSingletonDoesNotCloseItAgain) {
     EXPECT_EQ(Open("Tests/Home"), page);
     EXPECT_EQ(page->closes, 1);
     EXPECT_EQ(page->opens, 2);
-    EXPECT_TRUE(page->GetNode().ActiveSelf());
+    EXPECT_TRUE(page->Node().ActiveSelf());
 }
 
 // The hooks a new page sees: created, opened, then shown once; the start
@@ -241,7 +241,7 @@ TEST_F(Pages, ASingletonsOldInstanceIsClosedBeforeTheNewOneIsMade) {
     Manager().onPageClosed = [&](PageBase*) {
         size_t live = 0;
         for (CountingPage* p : ui_->GetComponentsInChildren<CountingPage>(true))
-            live += p->GetNode().Name() == "Tests/Home" || p->GetNode().Name() == "Home";
+            live += p->Node().Name() == "Tests/Home" || p->Node().Name() == "Home";
         instancesAtClose.push_back(live);
     };
     auto first = Nectra::OpenPageAsync<CountingPage>("Tests/Home");
@@ -297,19 +297,19 @@ TEST_F(Pages, NonCachedPagesAreDestroyedOnClose) {
 
 TEST_F(Pages, ChildPagesAreNeitherRegisteredNorStacked) {
     CountingPage* home = Open("Tests/Home");
-    CountingPage* child = Open("Tests/PopupA", &home->GetNode());
+    CountingPage* child = Open("Tests/PopupA", &home->Node());
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(child->GetNode().Parent(), &home->GetNode());
+    EXPECT_EQ(child->Node().Parent(), &home->Node());
     EXPECT_EQ(Manager().GetPage("Tests/PopupA"), nullptr);
     EXPECT_EQ(Manager().StackSize(), 0u);
 }
 
 TEST_F(Pages, ClosingAPageClosesTheActivePagesBelowIt) {
     std::vector<std::string> closed;
-    Manager().onPageClosed = [&](PageBase* p) { closed.push_back(p->GetNode().Name()); };
+    Manager().onPageClosed = [&](PageBase* p) { closed.push_back(p->Node().Name()); };
     CountingPage* parent = Open("Tests/Parent");
     ASSERT_NE(parent, nullptr);
-    auto* inner = parent->GetNode().Find("Inner")->GetComponent<CountingPage>();
+    auto* inner = parent->Node().Find("Inner")->GetComponent<CountingPage>();
     parent->Close();
     EXPECT_EQ(closed, (std::vector<std::string>{"Tests/Parent", "Inner"}));
     EXPECT_TRUE(inner->IsClosed);
@@ -324,7 +324,7 @@ TEST_F(Pages, SceneUnloadClosesPagesThatAskForIt) {
     runtime_->Scenes().LoadScene("Next");
     EXPECT_TRUE(home->IsClosed);
     EXPECT_FALSE(keep->IsClosed);
-    EXPECT_TRUE(keep->GetNode().ActiveSelf());
+    EXPECT_TRUE(keep->Node().ActiveSelf());
 }
 
 TEST_F(Pages, SceneLoadedAdoptsTheScenesOwnPages) {
@@ -392,7 +392,7 @@ TEST_F(Pages, WarmUpOpensOffScreenThenClosesAfterHalfASecond) {
     ASSERT_TRUE(Drive(t));
     auto* page = static_cast<CountingPage*>(t.Result());
     ASSERT_NE(page, nullptr);
-    auto* rect = page->GetNode().GetComponent<host::RectTransform>();
+    auto* rect = page->Node().GetComponent<host::RectTransform>();
     EXPECT_FLOAT_EQ(rect->AnchoredPosition().x, -5000);
     EXPECT_FALSE(page->IsClosed);
     Frames(40, 1.0f / 60);
@@ -407,7 +407,7 @@ TEST_F(Pages, PreloadOpensButHides) {
     CountingPage* page = t.Result();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->opens, 1);
-    EXPECT_FALSE(page->GetNode().ActiveSelf());
+    EXPECT_FALSE(page->Node().ActiveSelf());
     EXPECT_FALSE(Manager().IsPageOpen("Tests/Home"));
 }
 

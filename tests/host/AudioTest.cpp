@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "TestWav.h"
+#include "common/TempDir.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Runtime.h"
@@ -17,14 +18,13 @@ using host_test::WriteWav;
 class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("parklane-audio-" + std::to_string(::getpid()));
+        root_ = temp_.Path();
         WriteWav(root_ / "Sounds" / "WinSound.wav", 0.5f);
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
     NullAudioBackend& Backend() { return static_cast<NullAudioBackend&>(runtime_.Audio()); }
 
     Runtime runtime_;
+    testing_support::TempDir temp_{"audio"};
     std::filesystem::path root_;
 };
 

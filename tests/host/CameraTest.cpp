@@ -183,7 +183,7 @@ TEST(CameraMainTest, NoCameraGivesNull) {
 TEST(CameraMainTest, FirstActiveEnabledCameraInSceneOrder) {
     Runtime runtime;
     Camera* inactive = runtime.CreateNode("Off")->AddComponent<Camera>();
-    inactive->GetNode().SetActive(false);
+    inactive->Node().SetActive(false);
     Camera* disabled = runtime.CreateNode("Disabled")->AddComponent<Camera>();
     disabled->SetEnabled(false);
     Node* parent = runtime.CreateNode("Rig");
@@ -213,7 +213,7 @@ TEST(CameraMainTest, DestroyedCameraIsNotMain) {
     Runtime runtime;
     Camera* first = runtime.CreateNode("First")->AddComponent<Camera>();
     Camera* second = runtime.CreateNode("Second")->AddComponent<Camera>();
-    first->GetNode().Destroy();
+    first->Node().Destroy();
     EXPECT_EQ(Camera::Main(runtime), second) << "as soon as destruction is asked for";
     runtime.Step(0.016f);
     EXPECT_EQ(Camera::Main(runtime), second);

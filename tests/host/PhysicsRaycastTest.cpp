@@ -167,7 +167,7 @@ TEST_F(PhysicsRaycastTest, BoxTurnsAndStretchesWithItsNode) {
          alongZ, 11.0f},
         {"scaled by its parent",
          [](Node& n, BoxCollider&) {
-             Node* parent = n.GetRuntime().CreateNode("Parent");
+             Node* parent = n.Runtime().CreateNode("Parent");
              parent->SetLocalScale({1, 1, 6});
              n.SetParent(parent, false);
          },
@@ -188,8 +188,8 @@ TEST_F(PhysicsRaycastTest, BoxTurnsAndStretchesWithItsNode) {
         ASSERT_EQ(hit.has_value(), c.distance.has_value());
         if (hit) {
             EXPECT_NEAR(hit->distance, *c.distance, 1e-4f);
-            EXPECT_NEAR(glm::distance(box->GetNode().InverseTransformPoint(hit->point),
-                                      glm::clamp(box->GetNode().InverseTransformPoint(hit->point),
+            EXPECT_NEAR(glm::distance(box->Node().InverseTransformPoint(hit->point),
+                                      glm::clamp(box->Node().InverseTransformPoint(hit->point),
                                                  box->center - box->size * 0.5f,
                                                  box->center + box->size * 0.5f)),
                         0.0f, 1e-4f)
@@ -200,11 +200,11 @@ TEST_F(PhysicsRaycastTest, BoxTurnsAndStretchesWithItsNode) {
 
 TEST_F(PhysicsRaycastTest, NormalFacesTheRayOnATurnedStretchedBox) {
     BoxCollider* box = Box("Box", {0, 0, 0});
-    box->GetNode().SetLocalScale({3, 1, 1});
-    box->GetNode().SetEulerAngles({0, 30, 0});
+    box->Node().SetLocalScale({3, 1, 1});
+    box->Node().SetEulerAngles({0, 30, 0});
     // At the node's +X face, coming back towards the centre.
-    const Vec3 faceCentre = box->GetNode().TransformPoint({0.5f, 0, 0});
-    const Vec3 outward = box->GetNode().Right();
+    const Vec3 faceCentre = box->Node().TransformPoint({0.5f, 0, 0});
+    const Vec3 outward = box->Node().Right();
     const auto hit = Physics::Raycast(runtime, Ray{faceCentre + outward * 5.0f, -outward});
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 5.0f, 1e-4f);
@@ -218,11 +218,11 @@ TEST_F(PhysicsRaycastTest, NormalStaysPerpendicularToAShearedFace) {
     Node* parent = runtime.CreateNode("Parent");
     parent->SetLocalScale({3, 1, 1});
     BoxCollider* box = Box("Box", {0, 0, 0});
-    box->GetNode().SetParent(parent, false);
-    box->GetNode().SetLocalEulerAngles({0, 45, 0});
+    box->Node().SetParent(parent, false);
+    box->Node().SetLocalEulerAngles({0, 45, 0});
 
-    const glm::mat3 toWorld(box->GetNode().LocalToWorld());
-    const Vec3 faceCentre = box->GetNode().TransformPoint({0.5f, 0, 0});
+    const glm::mat3 toWorld(box->Node().LocalToWorld());
+    const Vec3 faceCentre = box->Node().TransformPoint({0.5f, 0, 0});
     const Vec3 acrossX = toWorld * Vec3(1, 0, 0);
     const auto hit = Physics::Raycast(runtime, Ray{faceCentre + acrossX * 5.0f, -acrossX});
     ASSERT_TRUE(hit);
@@ -245,7 +245,7 @@ TEST_F(PhysicsRaycastTest, FlatBoxIsStillHittable) {
 
 TEST_F(PhysicsRaycastTest, NodeScaledToZeroIsNeverHit) {
     BoxCollider* box = Box("Box", {0, 0, 0});
-    box->GetNode().SetLocalScale({0, 1, 1});
+    box->Node().SetLocalScale({0, 1, 1});
     EXPECT_FALSE(Physics::Raycast(runtime, Ray{{0, 0, -5}, {0, 0, 1}}));
     EXPECT_FALSE(box->Raycast(Ray{{-5, 0, 0}, {1, 0, 0}}));
 }
@@ -257,15 +257,15 @@ TEST_F(PhysicsRaycastTest, InactiveDisabledAndDestroyedCollidersAreIgnored) {
     };
     const std::vector<Case> cases = {
         {"collider disabled", [](BoxCollider& b) { b.SetEnabled(false); }},
-        {"node inactive", [](BoxCollider& b) { b.GetNode().SetActive(false); }},
+        {"node inactive", [](BoxCollider& b) { b.Node().SetActive(false); }},
         {"parent inactive",
          [](BoxCollider& b) {
-             Node* parent = b.GetRuntime().CreateNode("Parent");
-             b.GetNode().SetParent(parent);
+             Node* parent = b.Runtime().CreateNode("Parent");
+             b.Node().SetParent(parent);
              parent->SetActive(false);
          }},
         {"collider destroyed", [](BoxCollider& b) { b.Destroy(); }},
-        {"node destroyed", [](BoxCollider& b) { b.GetNode().Destroy(); }},
+        {"node destroyed", [](BoxCollider& b) { b.Node().Destroy(); }},
     };
     const Ray ray{{0, 0, -10}, {0, 0, 1}};
     for (const Case& c : cases) {

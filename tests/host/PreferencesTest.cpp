@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/ChildProcess.h"
+#include "common/TempDir.h"
 #include "host/core/Log.h"
 #include "host/device/SqlitePreferences.h"
 
@@ -26,26 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() /
-                ("parklane-prefs-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testing_support::TempDir;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -387,7 +369,7 @@ std::string ValidFileBytes(const fs::path& file) {
 
 const Damage kDamages[] = {
     {"not a database",
-     [](const fs::path& file) { WriteFile(file, std::string(3000, '#') + "not sqlite"); }},
+     [](const fs::path& file) { WriteFile(file, std::string(3000, '#').append("not sqlite")); }},
     {"broken header",
      [](const fs::path& file) {
          std::string bytes = ValidFileBytes(file);

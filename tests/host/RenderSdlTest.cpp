@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <stb/stb_image.h>
 
 #include "common/TempDir.h"
@@ -153,20 +154,54 @@ TEST(RenderSdlTest, HeadlessDisplayWritesAScreenshot) {
     EXPECT_TRUE(display.IsHeadless());
     EXPECT_EQ(runtime.ScreenWidth(), 540);
     EXPECT_EQ(runtime.ScreenHeight(), 960);
-    const auto path = std::filesystem::temp_directory_path() / "parklane-render-test" / "shot.png";
-    std::filesystem::remove(path);
+    const testing_support::TempDir temp("render");
+    const auto path = temp / "shot.png";
     ASSERT_TRUE(display.SaveScreenshot(path));
     int w = 0, h = 0, channels = 0;
     ASSERT_TRUE(stbi_info(path.string().c_str(), &w, &h, &channels));
     EXPECT_EQ(w, 540);
     EXPECT_EQ(h, 960);
-    std::filesystem::remove_all(path.parent_path());
 
     // Headless frames are not drawn unless asked, so a run costs nothing.
     bool quit = false;
-    display.keys.quit = [&] { quit = true; };
+    display.onClose = [&] { quit = true; };
     EXPECT_TRUE(display.PumpEvents());
     EXPECT_FALSE(quit);
+}
+
+// The app binds every key it wants; the display only knows that Esc ends
+// the event loop.
+TEST(RenderSdlTest, BoundKeysRunTheirActionsAndEscEndsTheEventLoop) {
+    Runtime runtime;
+    Display display(runtime);
+    if (!display.Open({.headless = true}))
+        GTEST_SKIP() << "SDL could not start even offscreen";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::vector<std::string> ran;
+    display.BindKey('r', [&] { ran.push_back("r"); });
+    display.BindKey('N', [&] { ran.push_back("n"); });  // the key, not the character's case
+    display.BindKey('p', [&] { ran.push_back("first p"); });
+    display.BindKey('p', [&] { ran.push_back("p"); });
+    display.BindKey(kEscapeKey, [&] { ran.push_back("esc"); });
+    auto press = [](SDL_Keycode key, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.repeat = repeat ? 1 : 0;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    press(SDLK_r);
+    press(SDLK_x);  // unbound: nothing
+    press(SDLK_n);
+    press(SDLK_n, true);  // held down: once
+    press(SDLK_p);
+    EXPECT_TRUE(display.PumpEvents());
+    EXPECT_EQ(ran, (std::vector<std::string>{"r", "n", "p"}));
+    EXPECT_FALSE(display.QuitRequested());
+    press(SDLK_ESCAPE);
+    EXPECT_FALSE(display.PumpEvents());
+    EXPECT_EQ(ran.back(), "esc");
+    EXPECT_TRUE(display.QuitRequested());
 }
 
 TEST(RenderSdlTest, ScriptsAreToldApart) {

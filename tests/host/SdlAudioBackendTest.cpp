@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TestWav.h"
+#include "common/TempDir.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
 #include "host/audio/SdlAudioBackend.h"
@@ -23,12 +24,6 @@ namespace {
 // A quiet tone at 22.05 kHz, so loading has to convert it to the device's format.
 void WriteToneWav(const std::filesystem::path& file, float seconds) {
     host_test::WriteWav(file, seconds, 22050, true);
-}
-
-std::filesystem::path TempRoot() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::temp_directory_path() /
-           ("parklane-sdlaudio-" + std::to_string(::getpid()) + "-" + test->name());
 }
 
 // Sets an environment variable for one test and puts the old value back.
@@ -56,7 +51,7 @@ class SdlAudioBackendTest : public ::testing::Test {
     static constexpr int kChannels = 8;
 
     void SetUp() override {
-        root_ = TempRoot();
+        root_ = temp_.Path();
         WriteToneWav(root_ / "Sounds" / "Tone.wav", 0.5f);
         WriteToneWav(root_ / "Sounds" / "Blip.wav", 0.02f);
         std::ofstream(root_ / "Sounds" / "Broken.wav", std::ios::binary)
@@ -69,9 +64,9 @@ class SdlAudioBackendTest : public ::testing::Test {
     void TearDown() override {
         tone_.reset();
         backend_.reset();
-        std::filesystem::remove_all(root_);
     }
 
+    testing_support::TempDir temp_{"sdlaudio"};
     std::filesystem::path root_;
     std::unique_ptr<SdlAudioBackend> backend_;
     std::shared_ptr<AudioClip> tone_;

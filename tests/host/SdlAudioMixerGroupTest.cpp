@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/TempDir.h"
 #include "host/audio/MixerGroupLoader.h"
 #include "host/core/Log.h"
 
@@ -16,17 +17,15 @@ namespace {
 class MixerGroupLoaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("parklane-mixer-" + std::to_string(::getpid()) + "-" + test->name());
+        root_ = temp_.Path();
         std::filesystem::create_directories(root_ / "Sounds");
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
 
     void Write(const std::string& text) {
         std::ofstream(root_ / "Sounds" / "AudioMixer.json", std::ios::binary) << text;
     }
 
+    testing_support::TempDir temp_{"mixer"};
     std::filesystem::path root_;
 };
 

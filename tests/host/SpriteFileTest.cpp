@@ -4,7 +4,7 @@
 #include "common/TestPng.h"
 #include "host/core/Log.h"
 #include "host/device/Paths.h"
-#include "host/render/Sprites.h"
+#include "host/ui/Sprites.h"
 
 namespace {
 

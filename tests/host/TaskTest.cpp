@@ -19,7 +19,7 @@ constexpr float kDt = 1.0f / 60.0f;
 Task<void> Record(std::vector<std::string>& log, std::string name, Phase phase) {
     log.push_back(name + ":begin");
     co_await Yield(phase);
-    log.push_back(name + ":" + std::to_string(Runtime::Current().GetTime().frameCount));
+    log.push_back(name + ":" + std::to_string(Runtime::Current().Time().frameCount));
 }
 
 TEST(TaskTest, StartsEagerlyAndRunsSynchronouslyUntilTheFirstWait) {
@@ -48,9 +48,9 @@ TEST(TaskTest, ContinuationsRunInTheirPhaseInFrameOrder) {
 
 Task<void> NextFrameChain(std::vector<int64_t>& frames) {
     co_await NextFrame();
-    frames.push_back(Runtime::Current().GetTime().frameCount);
+    frames.push_back(Runtime::Current().Time().frameCount);
     co_await NextFrame();
-    frames.push_back(Runtime::Current().GetTime().frameCount);
+    frames.push_back(Runtime::Current().Time().frameCount);
 }
 
 TEST(TaskTest, NextFrameResumesOncePerFrame) {
@@ -136,7 +136,7 @@ TEST(TaskTest, DelayFollowsScaledTimeUnlessToldOtherwise) {
 
 Task<void> WaitForFlag(const bool& flag, int& resumedAt) {
     co_await WaitUntil([&flag] { return flag; });
-    resumedAt = static_cast<int>(Runtime::Current().GetTime().frameCount);
+    resumedAt = static_cast<int>(Runtime::Current().Time().frameCount);
 }
 
 TEST(TaskTest, WaitUntilChecksOncePerFrame) {
@@ -282,7 +282,7 @@ TEST(TaskTest, ACoroutineOutlivingItsComponentIsCancelledNotResumedIntoFreedMemo
     runtime.Step(kDt);
     runtime.Step(kDt);
     EXPECT_EQ(ticks, atDestroy);
-    EXPECT_EQ(runtime.GetScheduler().PendingCount(), 0u);
+    EXPECT_EQ(runtime.Scheduler().PendingCount(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include "common/TempDir.h"
 #include "host/core/Runtime.h"
 #include "host/scene/SceneManager.h"
 #include "host/scene/Template.h"
@@ -25,7 +26,7 @@ class Grid : public Component {
   public:
     std::string TypeName() const override { return "Grid"; }
     struct Line {
-        std::vector<Node*> lots;
+        std::vector<host::Node*> lots;
         bool road = false;
     };
     void ReadFields(FieldReader& f) override {
@@ -59,7 +60,7 @@ class Car : public Component {
     Color tint;
     TemplateRef rider;
     std::vector<Seat*> seats;
-    Node* roof = nullptr;
+    host::Node* roof = nullptr;
     size_t seatsAtAwake = 0;
     bool roofAtAwake = false;
 };
@@ -67,16 +68,13 @@ class Car : public Component {
 class TemplateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("parklane-templates-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = temp_.Path();
         std::filesystem::create_directories(dir_ / "Scenes");
         runtime_.Templates().SetRoot(dir_);
         runtime_.Templates().Registry().Register<Car>("Car");
         runtime_.Templates().Registry().Register<Seat>("Seat");
         runtime_.Templates().Registry().Register<Grid>("Grid");
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     void Write(const std::string& name, const std::string& text) {
         std::filesystem::create_directories((dir_ / (name + ".json")).parent_path());
@@ -93,6 +91,7 @@ class TemplateTest : public ::testing::Test {
     }
 
     Runtime runtime_;
+    testing_support::TempDir temp_{"templates"};
     std::filesystem::path dir_;
 };
 

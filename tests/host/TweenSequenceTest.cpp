@@ -78,7 +78,7 @@ TEST_F(TweenSequenceTest, PlacementOfAppendJoinInsertPrependAndIntervals) {
     std::map<std::string, double> started;
     std::vector<float> sinks(6, 0);
     auto child = [&](const std::string& name, float& sink, float duration) {
-        return Ramp(sink, duration).OnStart([&, name] { started[name] = runtime.GetTime().time; });
+        return Ramp(sink, duration).OnStart([&, name] { started[name] = runtime.Time().time; });
     };
     auto seq = tweens::Sequence();
     seq.Append(child("a", sinks[0], 1.0f))
@@ -89,7 +89,7 @@ TEST_F(TweenSequenceTest, PlacementOfAppendJoinInsertPrependAndIntervals) {
         .Join(child("e", sinks[4], 0.5f))     // with d
         .Prepend(child("f", sinks[5], 0.5f))  // everything else 0.5 later
         .PrependInterval(0.25f)               // and 0.25 more
-        .InsertCallback(1.5f, [&] { started["cb"] = runtime.GetTime().time; });
+        .InsertCallback(1.5f, [&] { started["cb"] = runtime.Time().time; });
     EXPECT_FLOAT_EQ(seq.Duration(), 3.25f);
     for (int i = 0; i < 14; ++i)
         runtime.Step(0.25f);

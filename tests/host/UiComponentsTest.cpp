@@ -5,7 +5,6 @@
 
 #include "host/core/Runtime.h"
 #include "host/render/NullRenderer.h"
-#include "host/render/Sprites.h"
 #include "host/render/UiDrawer.h"
 #include "host/ui/Animator.h"
 #include "host/ui/Canvas.h"
@@ -13,6 +12,7 @@
 #include "host/ui/Image.h"
 #include "host/ui/ParticleSystem.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/Sprites.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiOutline.h"
 #include "host/ui/UiSystem.h"

@@ -126,7 +126,7 @@ TEST_F(UiLayoutTest, ChildrenLayOutInTheirParentsRect) {
         AddRect(canvasNode, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400}, {0, 0});
     // The child's anchors stretch over the panel's upper half.
     RectTransform* header =
-        AddRect(&panel->GetNode(), {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        AddRect(&panel->Node(), {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     ui.Layout();
     EXPECT_TRUE(Near(BoxOf(*header), {170, 480, 370, 580}));
     EXPECT_EQ(header->RectSize(), Vec2(400, 200));
@@ -179,7 +179,7 @@ TEST_F(UiLayoutTest, LocalPositionAndAnchoredPositionAreOneValue) {
     RectTransform* toast =
         AddRect(canvasNode, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0});
     // A position tween moves the node; the anchored position follows.
-    toast->GetNode().SetLocalPosition({0, -500, 0});
+    toast->Node().SetLocalPosition({0, -500, 0});
     ui.Layout();
     EXPECT_EQ(toast->AnchoredPosition(), Vec2(0, -500));
     EXPECT_TRUE(Near(BoxOf(*toast), {245, 205, 295, 255}));
@@ -187,7 +187,7 @@ TEST_F(UiLayoutTest, LocalPositionAndAnchoredPositionAreOneValue) {
 
 TEST_F(UiLayoutTest, AFreshNodesLocalPositionCountsAsAnchoredAtFirstLayout) {
     RectTransform* bar = AddRect(canvasNode, {0, 1}, {1, 1}, {0.5f, 1}, {0, 200}, {0, 0});
-    Node* label = runtime.CreateNode("Label", &bar->GetNode());
+    Node* label = runtime.CreateNode("Label", &bar->Node());
     auto* labelRect = label->AddComponent<RectTransform>();
     labelRect->anchorMin = {0, 0};
     labelRect->anchorMax = {1, 1};

@@ -33,24 +33,6 @@ using Core::Services::GamePlay::ISoundService;
 using Core::Services::GamePlay::SoundService;
 using Core::Services::GamePlay::SoundServiceContainer;
 
-TempDir::TempDir() {
-    std::random_device device;
-    path_ = std::filesystem::temp_directory_path() /
-            ("parklane-puzzle-" + std::to_string(device()) + std::to_string(device()));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDir::Write(const std::string& relative, const std::string& text) const {
-    const auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
 void WriteSoundClips(const TempDir& dir) {
     for (auto sound : Core::Services::GamePlay::kAllSoundTypes)
         dir.Write("Sounds/" + std::string(ToString(sound)) + ".wav", "not really audio");
@@ -315,7 +297,7 @@ void BoardTest::SetColors(Components::Vehicle* vehicle, const std::vector<ColorT
     for (size_t i = 0; i < vehicle->Seats().size(); ++i) {
         Components::Seat* seat = vehicle->Seats()[i];
         if (Components::Passenger* old = seat->GetPassenger())
-            old->GetNode().Destroy();
+            old->Node().Destroy();
         seat->ClearPassenger();
         seat->colorLabel = i < colors.size() ? colors[i] : ColorType::NONE;
         seat->SpawnPassenger(passenger);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
 #include "host/device/Haptics.h"
@@ -31,17 +32,7 @@ namespace puzzle_test {
 
 using GamePlay::Data::ColorType;
 
-// A few files under a fresh temporary folder, removed with the object.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& Path() const { return path_; }
-    void Write(const std::string& relative, const std::string& text) const;
-
-  private:
-    std::filesystem::path path_;
-};
+using testing_support::TempDir;
 
 // Every sound clip the puzzle plays, as files the null audio backend accepts.
 void WriteSoundClips(const TempDir& dir);

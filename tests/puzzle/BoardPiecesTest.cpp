@@ -38,7 +38,7 @@ class BoardPiecesTest : public BoardTest {
 
 TEST_F(BoardPiecesTest, InvisibleLotIsHiddenOpenGroundAndIgnoresTaps) {
     ParkingLot* lot = Lot(0, 0, 3);
-    EXPECT_FALSE(lot->GetNode().ActiveSelf());
+    EXPECT_FALSE(lot->Node().ActiveSelf());
     EXPECT_TRUE(lot->isBlocked);
     EXPECT_TRUE(lot->IsFree());
     EXPECT_TRUE(TapsOn(lot).empty());
@@ -87,7 +87,7 @@ TEST_F(BoardPiecesTest, HighlightOnlyChangesTheSecondMaterialsAlpha) {
 TEST_F(BoardPiecesTest, UnlabelledSeatSpawnsNobody) {
     Seat* seat = VehicleAt(0, 0, 0)->Seats()[0];
     if (Passenger* p = seat->GetPassenger())
-        p->GetNode().Destroy();
+        p->Node().Destroy();
     seat->ClearPassenger();
     seat->colorLabel = ColorType::NONE;
     seat->SpawnPassenger(runtime_.Templates().Load("Templates/Passenger"));

@@ -34,9 +34,9 @@ TEST_F(GarageTest, ShowsItsQueueWithOnlyTheFrontVehicleVisible) {
     GarageController* garage = Garage(0);
     ASSERT_EQ(garage->Count(), 3u);
     EXPECT_EQ(CountText(), "3");
-    EXPECT_EQ(garage->Queue()[0]->GetNode().LocalScale(), (host::Vec3{1, 1, 1}));
-    EXPECT_EQ(garage->Queue()[1]->GetNode().LocalScale(), (host::Vec3{0, 0, 0}));
-    EXPECT_EQ(garage->Queue()[2]->GetNode().LocalScale(), (host::Vec3{0, 0, 0}));
+    EXPECT_EQ(garage->Queue()[0]->Node().LocalScale(), (host::Vec3{1, 1, 1}));
+    EXPECT_EQ(garage->Queue()[1]->Node().LocalScale(), (host::Vec3{0, 0, 0}));
+    EXPECT_EQ(garage->Queue()[2]->Node().LocalScale(), (host::Vec3{0, 0, 0}));
 }
 
 TEST_F(GarageTest, EmptiedLotGetsTheFrontVehicleAndTheNextOneShows) {
@@ -58,12 +58,12 @@ TEST_F(GarageTest, EmptiedLotGetsTheFrontVehicleAndTheNextOneShows) {
     EXPECT_EQ(Board()->SelectedLot(), nullptr);
 
     Run(0.7f);
-    EXPECT_NEAR(next->GetNode().LocalScale().x, 0.9f, 1e-4f);
+    EXPECT_NEAR(next->Node().LocalScale().x, 0.9f, 1e-4f);
     EXPECT_EQ(released, 0);
     Run(0.2f);
     EXPECT_EQ(released, 1);  // after the drive and the short settle
     EXPECT_FALSE(lot->isBlocked);
-    EXPECT_NEAR(glm::distance(front->GetNode().Position(), lot->GetNode().Position()), 0, 1e-3f);
+    EXPECT_NEAR(glm::distance(front->Node().Position(), lot->Node().Position()), 0, 1e-3f);
     EXPECT_EQ(garage->Queue()[0], next);
 }
 

@@ -85,7 +85,7 @@ TEST_F(MoveTest, TapOnAReachableEmptyLotMovesTheVehicle) {
     RunUntilIdle();
     EXPECT_EQ(VehicleAt(0, 0, 3), vehicle);
     EXPECT_FALSE(Lot(0, 0, 3)->isReserved);
-    EXPECT_NEAR(glm::distance(vehicle->GetNode().Position(), Lot(0, 0, 3)->GetNode().Position()), 0,
+    EXPECT_NEAR(glm::distance(vehicle->Node().Position(), Lot(0, 0, 3)->Node().Position()), 0,
                 1e-3f);
     EXPECT_EQ(settled_, 1);
     EXPECT_TRUE(results_.empty());
@@ -108,7 +108,7 @@ TEST_F(MoveTest, TapOnAnOccupiedLotIsDenied) {
         EXPECT_FALSE(VehicleAt(0, 0, 0)->IsShowingSelected());
         EXPECT_FALSE(Lot(0, 0, 2)->IsHighlighted());
         Run(0.5f);  // the shake plays out
-        EXPECT_NEAR(VehicleAt(0, 0, 0)->GetNode().LocalPosition().z, 0, 1e-5f);
+        EXPECT_NEAR(VehicleAt(0, 0, 0)->Node().LocalPosition().z, 0, 1e-5f);
     }
     EXPECT_EQ(moves_, 0);
 }
@@ -145,7 +145,7 @@ TEST_F(MoveTest, APressOnTheScreenReachesTheLotUnderIt) {
     host::PointerInput input(runtime_);
     host::Camera* camera = host::Camera::Main(runtime_);
     ASSERT_NE(camera, nullptr);
-    const host::Vec3 screen = camera->WorldToScreenPoint(Lot(0, 0, 4)->GetNode().Position());
+    const host::Vec3 screen = camera->WorldToScreenPoint(Lot(0, 0, 4)->Node().Position());
     EXPECT_TRUE(input.Press({screen.x, screen.y}));
     input.Release({screen.x, screen.y});
     EXPECT_EQ(Board()->SelectedLot(), Lot(0, 0, 4));

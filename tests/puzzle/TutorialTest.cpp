@@ -33,8 +33,8 @@ TEST_F(TutorialTest, PointsAtTheFirstLotAndPicksTheEmptyTarget) {
     ASSERT_NE(tutorial_, nullptr);
     EXPECT_EQ(tutorial_->CurrentStep(), TutorialManager::Step::FirstLot);
     EXPECT_EQ(tutorial_->SecondParkingLot(), Lot(0, 0, 2));
-    EXPECT_FALSE(Lot(0, 0, 3)->GetNode().GetComponent<host::BoxCollider>()->Enabled());
-    EXPECT_TRUE(Lot(0, 0, 2)->GetNode().GetComponent<host::BoxCollider>()->Enabled());
+    EXPECT_FALSE(Lot(0, 0, 3)->Node().GetComponent<host::BoxCollider>()->Enabled());
+    EXPECT_TRUE(Lot(0, 0, 2)->Node().GetComponent<host::BoxCollider>()->Enabled());
     Run(0.5f);
     EXPECT_LT(tutorial_->FirstHand()->LocalScale().x, 1.0f);  // pulsing
     EXPECT_FALSE(tutorial_->SecondHand()->ActiveSelf());
@@ -51,7 +51,7 @@ TEST_F(TutorialTest, TwoTapsWalkThroughTheHandsAndEndIt) {
     const float handY = tutorial_->SecondHand()->Position().y;
     Run(1.1f);
     const host::Vec3 hand = tutorial_->SecondHand()->Position();
-    const host::Vec3 lot = Lot(0, 0, 2)->GetNode().Position();
+    const host::Vec3 lot = Lot(0, 0, 2)->Node().Position();
     EXPECT_NEAR(hand.x, lot.x, 1e-3f);
     EXPECT_NEAR(hand.z, lot.z, 1e-3f);
     EXPECT_NEAR(hand.y, handY, 1e-3f);
@@ -96,15 +96,14 @@ TEST_F(HandFollowTest, FollowsThePrimaryPointerAndPlaysThePressState) {
     const host::Vec3 ground{4.5f, 0, 1};
     input_.QueueMove(ScreenOf(ground));
     runtime_.Step(kFrame);
-    EXPECT_NEAR(glm::distance(hand_->GetNode().Position(), ground + host::Vec3(0, 1, 0.5f)), 0,
-                1e-3f);
+    EXPECT_NEAR(glm::distance(hand_->Node().Position(), ground + host::Vec3(0, 1, 0.5f)), 0, 1e-3f);
     EXPECT_FALSE(animator_->IsPlaying());
 
     // A second finger neither moves it nor presses it.
     input_.QueueMove(ScreenOf({0, 0, 0}), 2);
     input_.QueuePress(ScreenOf({0, 0, 0}), 2);
     runtime_.Step(kFrame);
-    EXPECT_NEAR(hand_->GetNode().Position().x, 4.5f, 1e-3f);
+    EXPECT_NEAR(hand_->Node().Position().x, 4.5f, 1e-3f);
     EXPECT_FALSE(animator_->IsPlaying());
 
     // The first finger's press (like the mouse button's) plays "handanim"
@@ -113,12 +112,12 @@ TEST_F(HandFollowTest, FollowsThePrimaryPointerAndPlaysThePressState) {
     input_.QueuePress(ScreenOf(pressed), 1);
     runtime_.Step(kFrame);
     EXPECT_EQ(animator_->CurrentClip(), "handanim");
-    EXPECT_NEAR(glm::distance(hand_->GetNode().Position(), pressed + host::Vec3(0, 1, 0.5f)), 0,
+    EXPECT_NEAR(glm::distance(hand_->Node().Position(), pressed + host::Vec3(0, 1, 0.5f)), 0,
                 1e-3f);
 }
 
 TEST_F(HandFollowTest, AHiddenHandIgnoresThePointer) {
-    hand_->GetNode().SetActive(false);
+    hand_->Node().SetActive(false);
     input_.QueuePress(ScreenOf({1.5f, 0, 0}));
     runtime_.Step(kFrame);
     EXPECT_FALSE(hand_->Pointer().has_value());

@@ -56,10 +56,10 @@ TEST_F(VehicleTest, SortedPassengersHopIntoTheirSeats) {
     for (Seat* seat : vehicle->Seats()) {
         Passenger* p = seat->GetPassenger();
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->GetNode().Parent(), &seat->GetNode());
-        EXPECT_NEAR(glm::distance(p->GetNode().Position(), seat->GetNode().Position()), 0, 1e-4f);
+        EXPECT_EQ(p->Node().Parent(), &seat->Node());
+        EXPECT_NEAR(glm::distance(p->Node().Position(), seat->Node().Position()), 0, 1e-4f);
         for (host::Node* part : p->Parts())
-            EXPECT_EQ(part->Parent(), &p->GetNode());  // reattached
+            EXPECT_EQ(part->Parent(), &p->Node());  // reattached
     }
 }
 
@@ -111,15 +111,15 @@ TEST_F(VehicleTest, UTurnOverTheRoadReversesTheSeats) {
     EXPECT_EQ(vehicle->SeatColors(), (std::vector<ColorType>{A, B, C, _}));
     RunUntilIdle();
     EXPECT_EQ(VehicleAt(0, 0, 3), vehicle);
-    EXPECT_NEAR(glm::distance(vehicle->GetNode().Position(), Lot(0, 0, 3)->GetNode().Position()), 0,
+    EXPECT_NEAR(glm::distance(vehicle->Node().Position(), Lot(0, 0, 3)->Node().Position()), 0,
                 1e-3f);
     // The vehicle turned round in two quarter turns; its passengers turned
     // round inside it, so in the world they face the way they did.
-    const host::Vec3 forward = vehicle->GetNode().Forward();
+    const host::Vec3 forward = vehicle->Node().Forward();
     EXPECT_NEAR(forward.z, -1.0f, 1e-3f);
     const host::Quat partNow = first->Parts()[0]->Rotation();
     EXPECT_NEAR(std::abs(glm::dot(partNow, partTurn)), 1.0f, 1e-3f);
-    const host::Quat inVehicle = glm::inverse(vehicle->GetNode().Rotation()) * partNow;
+    const host::Quat inVehicle = glm::inverse(vehicle->Node().Rotation()) * partNow;
     EXPECT_LT(std::abs(glm::dot(inVehicle, partTurn)), 1e-3f);
 }
 
@@ -141,21 +141,21 @@ TEST_F(VehicleTest, SelectionPulsesAndStopsWhereItStarted) {
     Vehicle* vehicle = VehicleAt(0, 0, 4);
     vehicle->ShowSelected();
     Run(0.1f);
-    EXPECT_GT(vehicle->GetNode().LocalScale().x, 1.0f);
+    EXPECT_GT(vehicle->Node().LocalScale().x, 1.0f);
     Run(0.3f);
     vehicle->StopSelected();
     EXPECT_FALSE(vehicle->IsShowingSelected());
-    EXPECT_EQ(vehicle->GetNode().LocalPosition(), (host::Vec3{0, 0, 0}));
-    EXPECT_EQ(vehicle->GetNode().LocalScale(), (host::Vec3{1, 1, 1}));
+    EXPECT_EQ(vehicle->Node().LocalPosition(), (host::Vec3{0, 0, 0}));
+    EXPECT_EQ(vehicle->Node().LocalScale(), (host::Vec3{1, 1, 1}));
 }
 
 TEST_F(VehicleTest, DeniedShakeEndsBackInPlace) {
     Vehicle* vehicle = VehicleAt(0, 0, 4);
     vehicle->ShakeDenied();
     Run(0.13f);
-    EXPECT_NE(vehicle->GetNode().LocalPosition().z, 0.0f);
+    EXPECT_NE(vehicle->Node().LocalPosition().z, 0.0f);
     Run(0.3f);
-    EXPECT_NEAR(vehicle->GetNode().LocalPosition().z, 0.0f, 1e-5f);
+    EXPECT_NEAR(vehicle->Node().LocalPosition().z, 0.0f, 1e-5f);
 }
 
 TEST_F(VehicleTest, CompleteVehicleOnTheRoadLineExitsStraight) {
@@ -164,7 +164,7 @@ TEST_F(VehicleTest, CompleteVehicleOnTheRoadLineExitsStraight) {
     SetColors(0, 0, 0, {A, A, A, A});
     Vehicle* vehicle = VehicleAt(0, 0, 0);
     host::Weak<Vehicle> weak(vehicle);
-    const host::Vec3 start = vehicle->GetNode().Position();
+    const host::Vec3 start = vehicle->Node().Position();
     EXPECT_TRUE(Lot(0, 0, 0)->TryCompleteVehicle(Board()->Grid()));
     EXPECT_TRUE(Lot(0, 0, 0)->IsEmpty());
     EXPECT_TRUE(vehicle->isComplete);
@@ -174,10 +174,10 @@ TEST_F(VehicleTest, CompleteVehicleOnTheRoadLineExitsStraight) {
     EXPECT_EQ(rewards, 1);
     Run(0.4f);
     ASSERT_TRUE(weak.IsLive());
-    EXPECT_NEAR(vehicle->GetNode().Position().z, start.z - 1.65f, 1e-3f);  // out to the road
+    EXPECT_NEAR(vehicle->Node().Position().z, start.z - 1.65f, 1e-3f);  // out to the road
     Run(0.6f);
     ASSERT_TRUE(weak.IsLive());
-    EXPECT_LT(vehicle->GetNode().Position().x, start.x - 5);  // off to the left
+    EXPECT_LT(vehicle->Node().Position().x, start.x - 5);  // off to the left
     Run(0.2f);
     EXPECT_FALSE(weak);  // gone once the exit ended
 }

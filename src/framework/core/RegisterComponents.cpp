@@ -8,10 +8,10 @@
 namespace Tessora {
 
 void RegisterFrameworkComponents(host::ComponentRegistry& registry) {
-    registry.Register<Page::PageBase>("PageBase");
-    registry.Register<Page::TipLayer>("TipLayer");
-    registry.Register<Page::TipLoading>("TipLoading");
-    registry.Register<UI::Button>("Button");
+    registry.Register<Page::PageBase>();
+    registry.Register<Page::TipLayer>();
+    registry.Register<Page::TipLoading>();
+    registry.Register<UI::Button>();
 }
 
 }  // namespace Tessora

@@ -21,7 +21,7 @@ void PageBase::ReadFields(host::FieldReader& reader) {
 
 void PageBase::OnInit() {
     isStarted = false;
-    if (auto* canvas = GetNode().GetComponent<host::Canvas>())
+    if (auto* canvas = Node().GetComponent<host::Canvas>())
         canvas->sortingLayerName = "UI";
 }
 
@@ -102,9 +102,9 @@ host::Task<void> WaitClosed(host::Weak<PageBase> page) {
 }
 
 host::Task<void> DelayOrClose(host::Weak<PageBase> page, float seconds) {
-    const double end = host::Runtime::Current().GetTime().time + seconds;
+    const double end = host::Runtime::Current().Time().time + seconds;
     auto awaiter = host::WaitUntil([&page, end] {
-        return !page.IsLive() || page->IsClosed || host::Runtime::Current().GetTime().time >= end;
+        return !page.IsLive() || page->IsClosed || host::Runtime::Current().Time().time >= end;
     });
     co_await awaiter;
     if (!page.IsLive() || page->IsClosed)
@@ -126,12 +126,12 @@ host::Task<void> PageBase::Delay(float seconds) {
 void PageBase::Pause() {
     if (IsClosed || isClosing)
         return;
-    GetNode().SetActive(false);
+    Node().SetActive(false);
     OnPause();
 }
 
 void PageBase::Resume() {
-    GetNode().SetActive(true);
+    Node().SetActive(true);
     OnResume();
 }
 

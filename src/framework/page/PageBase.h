@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/core/ArgList.h"
 #include "host/core/Cancellation.h"
@@ -20,7 +21,8 @@ class PageCloseException : public std::runtime_error {
 // template whose path is the page's name.
 class PageBase : public host::Component {
   public:
-    std::string TypeName() const override { return "PageBase"; }
+    static constexpr std::string_view kTypeName = "PageBase";
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
 
     // Editor-set flags.

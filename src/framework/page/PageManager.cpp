@@ -70,7 +70,7 @@ void PageManager::Init() {
     std::weak_ptr<char> alive = alive_;
     listeners_.push_back(runtime_.Scenes().AddLoadedListener([this, alive](const std::string&) {
         // The scene's own pages are adopted one frame later, before the update.
-        runtime_.GetScheduler().Post(host::Phase::PreUpdate, [this, alive] {
+        runtime_.Scheduler().Post(host::Phase::PreUpdate, [this, alive] {
             if (!alive.expired())
                 AdoptScenePages();
         });
@@ -100,7 +100,7 @@ PageBase* PageManager::GetPage(const std::string& name) const {
 
 bool PageManager::IsPageOpen(const std::string& name) const {
     PageBase* page = GetPage(name);
-    return page && page->GetNode().ActiveSelf();
+    return page && page->Node().ActiveSelf();
 }
 
 size_t PageManager::StackSize() const {
@@ -118,17 +118,17 @@ PageBase* PageManager::StackTop() const {
 PageBase* PageManager::Reuse(PageBase* page, host::Node* parent, const ArgList& args, Mode mode) {
     if (mode == Mode::WarmUp)
         return page;  // already made: nothing to warm up
-    const std::string name = page->GetNode().Name();
+    const std::string name = page->Node().Name();
     if (mode == Mode::Open) {
         if (!parent && page->_isSingleton)
             ClosePage(page);
         host::Node* under = parent ? parent : root_.Get();
-        if (page->GetNode().Parent() != under)
-            page->GetNode().SetParent(under, false);
+        if (page->Node().Parent() != under)
+            page->Node().SetParent(under, false);
     }
     Finish(page, name, parent, args);
     if (mode == Mode::Hidden)
-        page->GetNode().SetActive(false);
+        page->Node().SetActive(false);
     return page;
 }
 
@@ -158,7 +158,7 @@ PageBase* PageManager::Create(const std::string& name,
             made->EnsureInitialized();
         } catch (const std::exception& e) {
             host::log::Error("OnInit of page {} on '{}' threw: {}; the open goes on", name,
-                             made->GetNode().Name(), e.what());
+                             made->Node().Name(), e.what());
         }
     }
     if (mode == Mode::WarmUp)
@@ -177,9 +177,9 @@ void PageManager::WarmUp(PageBase* page) {
         if (!weak.IsLive())
             return;
         PageBase* p = weak.Get();
-        host::Node* node = &p->GetNode();
+        host::Node* node = &p->Node();
         p->Close();
-        if (!p->IsDestroyed())
+        if (!p->IsDestroyRequested())
             SetPosition(node, {0, 0});
     });
 }
@@ -203,7 +203,7 @@ void PageManager::Finish(PageBase* page, const std::string& name, host::Node* pa
     page->OnOpen(args);
     if (onPageOpened)
         onPageOpened(page);
-    page->GetNode().SetActive(true);
+    page->Node().SetActive(true);
 }
 
 void PageManager::ClosePage(PageBase* page) {
@@ -221,7 +221,7 @@ void PageManager::ClosePage(PageBase* page) {
         }
     }
     std::vector<host::Weak<PageBase>> closing{page};
-    for (PageBase* child : page->GetNode().GetComponentsInChildren<PageBase>(false))
+    for (PageBase* child : page->Node().GetComponentsInChildren<PageBase>(false))
         if (child != page)
             closing.emplace_back(child);
     for (auto& w : closing) {
@@ -233,12 +233,12 @@ void PageManager::ClosePage(PageBase* page) {
             onPageClosed(w.Get());
     }
     if (page->_isCached) {
-        page->GetNode().SetActive(false);
+        page->Node().SetActive(false);
         return;
     }
     if (page->_isAutoRelease)
-        Nectra::Release(page->GetNode().Name());
-    page->GetNode().Destroy();
+        Nectra::Release(page->Node().Name());
+    page->Node().Destroy();
 }
 
 void PageManager::CloseAll(bool onSceneUnload) {
@@ -272,7 +272,7 @@ void PageManager::AdoptScenePages() {
         if (top.get() == root || root->IsChildOf(top.get()) || top->Persistent())
             continue;  // the UI root's own tree is ours already
         for (PageBase* page : top->GetComponentsInChildren<PageBase>(true)) {
-            host::Node* parent = page->GetNode().Parent();
+            host::Node* parent = page->Node().Parent();
             if (parent && !parent->Parent() && parent->GetComponent<host::Canvas>())
                 found.emplace_back(page);
         }
@@ -281,15 +281,15 @@ void PageManager::AdoptScenePages() {
         if (!w.IsLive())
             continue;
         PageBase* page = w.Get();
-        page->GetNode().SetParent(root, false);
-        const std::string name = page->GetNode().Name();
+        page->Node().SetParent(root, false);
+        const std::string name = page->Node().Name();
         if (page->_isCached && !registry_[name].IsLive())
             registry_[name] = page;
         page->IsClosed = false;
         page->OnOpen({});
         if (onPageOpened)
             onPageOpened(page);
-        for (PageBase* child : page->GetNode().GetComponentsInChildren<PageBase>(true)) {
+        for (PageBase* child : page->Node().GetComponentsInChildren<PageBase>(true)) {
             if (child == page)
                 continue;
             child->IsClosed = false;

@@ -25,7 +25,7 @@ void TipLayer::KillSequences() {
 
 void TipLayer::OnOpen(const ArgList& args) {
     KillSequences();  // a cached toast reopened mid-animation starts over
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     if (canvasGroup)
         canvasGroup->alpha = 0;
     node->SetLocalPosition({0, -500, 0});
@@ -65,7 +65,7 @@ void TipLayer::OnOpen(const ArgList& args) {
             }
             host::tweens::Fade(tip->canvasGroup, 0, 0.3f)
                 .SetEase(host::Ease::Linear)
-                .SetTarget(&tip->GetNode())
+                .SetTarget(&tip->Node())
                 .OnComplete([self] {
                     if (self.IsLive())
                         self->Close();
@@ -79,7 +79,7 @@ void TipLayer::OnClose() {
 }
 
 host::Node* TipLoading::SpinnerNode() const {
-    return GetNode().Find("tip_node");
+    return Node().Find("tip_node");
 }
 
 void TipLoading::StartLoading() {

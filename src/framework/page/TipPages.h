@@ -23,7 +23,8 @@ namespace Tessora::Page {
 // A toast: fades in while it springs up, stays, fades out and closes.
 class TipLayer : public PageBase {
   public:
-    std::string TypeName() const override { return "TipLayer"; }
+    static constexpr std::string_view kTypeName = "TipLayer";
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
     void OnOpen(const ArgList& args) override;
     void OnClose() override;
@@ -40,7 +41,8 @@ class TipLayer : public PageBase {
 // The loading spinner page; its spinner is the child "tip_node".
 class TipLoading : public PageBase {
   public:
-    std::string TypeName() const override { return "TipLoading"; }
+    static constexpr std::string_view kTypeName = "TipLoading";
+    std::string TypeName() const override { return std::string(kTypeName); }
     void StartLoading();
     void StopLoading();
     host::Node* SpinnerNode() const;

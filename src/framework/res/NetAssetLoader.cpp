@@ -288,7 +288,7 @@ host::Task<TexturePtr> Nothing() {
 
 NetAssetLoader::NetAssetLoader(host::Runtime& runtime)
     : state_(std::make_shared<State>(runtime)),
-      scheduler_(&runtime.GetScheduler()),
+      scheduler_(&runtime.Scheduler()),
       worker_(std::make_unique<FileWorker>()) {}
 
 NetAssetLoader::~NetAssetLoader() {

@@ -97,7 +97,7 @@ host::Task<void> ResManager::InitAsync() {
     }
     auto pending = std::make_shared<Pending<nlohmann::json>>();
     const auto manifest = packageRoot_ / ManifestFileName(packageName);
-    host::Scheduler* scheduler = &runtime_.GetScheduler();
+    host::Scheduler* scheduler = &runtime_.Scheduler();
     worker_->Post([pending, manifest, scheduler] {
         std::optional<nlohmann::json> json;
         std::string error;
@@ -307,7 +307,7 @@ host::Task<AssetPtr> LoadFromPackage(std::shared_ptr<ResManager::Package> packag
 }  // namespace
 
 host::Task<AssetPtr> ResManager::LoadAsync(std::string path) {
-    return LoadFromPackage(package_, packageRoot_, worker_.get(), &runtime_.GetScheduler(),
+    return LoadFromPackage(package_, packageRoot_, worker_.get(), &runtime_.Scheduler(),
                            std::move(path));
 }
 

@@ -11,7 +11,7 @@
 
 #include <climits>
 
-#include "host/render/ImageLimits.h"
+#include "host/ui/ImageLimits.h"
 
 namespace Tessora::Res {
 

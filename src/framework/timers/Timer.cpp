@@ -41,14 +41,14 @@ void Timer::StartRoutine() {
     if (liveCount_ == 0)
         return;
     running_ = true;
-    lastClock_ = GetRuntime().GetTime().time;
-    startFrame_ = GetRuntime().GetTime().frameCount;
+    lastClock_ = Runtime().Time().time;
+    startFrame_ = Runtime().Time().frameCount;
 }
 
 void Timer::Update() {
     if (!running_)
         return;
-    const auto& time = GetRuntime().GetTime();
+    const auto& time = Runtime().Time();
     if (time.frameCount == startFrame_)
         return;  // started this frame: the first pass is next frame
     const float delta = static_cast<float>(time.time - lastClock_) * timeScale;

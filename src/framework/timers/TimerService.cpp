@@ -8,7 +8,7 @@ namespace Tessora::Timers {
 TimerService::TimerService(host::Runtime& runtime) : runtime_(runtime) {}
 
 TimerService::~TimerService() {
-    if (host::Node* node = host_.Get(); node && !node->IsDestroyed())
+    if (host::Node* node = host_.Get(); node && !node->IsDestroyRequested())
         node->Destroy();
 }
 

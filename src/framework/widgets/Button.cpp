@@ -38,7 +38,7 @@ void Button::Animate(const PhaseScale& phase) {
         return;
     // Killing first makes a quick down-up always end at the up scale.
     phaseTween_.Kill();
-    phaseTween_ = host::tweens::Scale(&GetNode(), phase.scale, phase.duration).SetId(kAnimationId);
+    phaseTween_ = host::tweens::Scale(&Node(), phase.scale, phase.duration).SetId(kAnimationId);
 }
 
 void Button::OnPointerEnter(const host::PointerEvent&) {
@@ -91,7 +91,7 @@ Button& Button::SetClickAction(std::function<void()> action) {
 }
 
 void Button::Shake(std::function<void()> onDone) {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     auto seq = host::tweens::Sequence();
     for (float dx : {10.0f, -20.0f, 20.0f, -10.0f})
         seq.Append(
@@ -102,7 +102,7 @@ void Button::Shake(std::function<void()> onDone) {
 }
 
 void Button::Pop(std::function<void()> onDone) {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     auto seq = host::tweens::Sequence();
     const std::pair<float, float> steps[] = {{1.2f, 0.2f},   {0.9f, 0.2f}, {1.15f, 0.15f},
                                              {0.95f, 0.15f}, {1.1f, 0.1f}, {1.0f, 0.1f}};
@@ -114,7 +114,7 @@ void Button::Pop(std::function<void()> onDone) {
 }
 
 void Button::Breathe(float startDelay) {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     struct Step {
         float duration, x, y;
     };

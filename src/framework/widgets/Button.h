@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/tween/Tween.h"
@@ -31,7 +32,9 @@ class Button : public host::Selectable {
     static constexpr const char* kAnimationId = "button.animation";
     using Hooks = std::vector<std::function<void()>>;
 
-    std::string TypeName() const override { return "Button"; }
+    static constexpr std::string_view kTypeName = "Button";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
 
     void OnPointerEnter(const host::PointerEvent& e) override;

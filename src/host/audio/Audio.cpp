@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "host/core/Runtime.h"
+
 namespace host {
 
 namespace {
@@ -71,6 +73,12 @@ void NullAudioBackend::SetVolume(int, float) {}
 bool NullAudioBackend::IsPlaying(int voice) const {
     return std::any_of(voices_.begin(), voices_.end(),
                        [&](const Voice& v) { return v.id == voice; });
+}
+
+void AudioBackend::AttachTo(Runtime& runtime) {
+    frameHook_ = runtime.AddPhaseHook(
+        Phase::PostLateUpdate, [this, &runtime] { Update(runtime.Time().unscaledDeltaTime); },
+        HookPosition::AfterPhaseWork);
 }
 
 void NullAudioBackend::Update(float unscaledDeltaTime) {

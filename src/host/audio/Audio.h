@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "host/core/Subscription.h"
+
 namespace host {
+
+class Runtime;
 
 // A loaded sound. What the samples look like is the backend's business.
 struct AudioClip {
@@ -38,6 +42,13 @@ class AudioBackend {
     virtual bool IsPlaying(int voice) const = 0;
     // Advance time (for backends that simulate playback).
     virtual void Update(float /*unscaledDeltaTime*/) {}
+
+    // Steps Update once a frame, in PostLateUpdate after the awaits resumed
+    // there, while the backend lives; Runtime::SetAudioBackend calls it.
+    void AttachTo(Runtime& runtime);
+
+  private:
+    Subscription frameHook_;
 };
 
 // Plays nothing, remembers everything: what tests and headless runs check.

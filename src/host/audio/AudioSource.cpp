@@ -15,35 +15,35 @@ void AudioSource::Play() {
     if (!clip)
         return;
     Stop();
-    voice_ = GetRuntime().Audio().Play(*clip, EffectiveVolume(), pitch, loop);
+    voice_ = Runtime().Audio().Play(*clip, EffectiveVolume(), pitch, loop);
 }
 
 void AudioSource::Stop() {
     if (voice_ != 0 && NodePtr())
-        GetRuntime().Audio().Stop(voice_);
+        Runtime().Audio().Stop(voice_);
     voice_ = 0;
 }
 
 bool AudioSource::IsPlaying() const {
-    return voice_ != 0 && GetRuntime().Audio().IsPlaying(voice_);
+    return voice_ != 0 && Runtime().Audio().IsPlaying(voice_);
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     if (!IsActiveAndEnabled())
         return;
-    GetRuntime().Audio().Play(oneShot, EffectiveVolume(volumeScale), pitch, false);
+    Runtime().Audio().Play(oneShot, EffectiveVolume(volumeScale), pitch, false);
 }
 
 void AudioSource::SetMute(bool mute) {
     mute_ = mute;
     if (voice_ != 0)
-        GetRuntime().Audio().SetVolume(voice_, EffectiveVolume());
+        Runtime().Audio().SetVolume(voice_, EffectiveVolume());
 }
 
 void AudioSource::SetVolume(float v) {
     volume = v;
     if (voice_ != 0)
-        GetRuntime().Audio().SetVolume(voice_, EffectiveVolume());
+        Runtime().Audio().SetVolume(voice_, EffectiveVolume());
 }
 
 }  // namespace host

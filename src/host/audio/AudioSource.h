@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "host/audio/Audio.h"
 #include "host/core/Component.h"
@@ -11,7 +13,8 @@ namespace host {
 // not) plus any number of fire-and-forget one-shots.
 class AudioSource : public Component {
   public:
-    std::string TypeName() const override { return "AudioSource"; }
+    static constexpr std::string_view kTypeName = "AudioSource";
+    std::string TypeName() const override { return std::string(kTypeName); }
 
     std::shared_ptr<AudioClip> clip;
     std::shared_ptr<AudioMixerGroup> mixerGroup;

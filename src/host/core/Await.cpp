@@ -5,7 +5,7 @@
 namespace host {
 
 bool ScheduledWait::await_suspend(std::coroutine_handle<> handle) {
-    Scheduler& scheduler = Runtime::Current().GetScheduler();
+    Scheduler& scheduler = Runtime::Current().Scheduler();
     if (scheduler.ShuttingDown() || wait_.token.IsCancellationRequested()) {
         canceled_ = true;
         return false;  // resume at once, await_resume throws
@@ -20,7 +20,7 @@ namespace {
 Scheduler::Wait MakeWait(Scheduler::WaitKind kind, CancellationToken token) {
     Scheduler::Wait wait;
     wait.kind = kind;
-    wait.frame = Runtime::Current().GetTime().frameCount;
+    wait.frame = Runtime::Current().Time().frameCount;
     wait.token = std::move(token);
     return wait;
 }
@@ -41,7 +41,7 @@ ScheduledWait DelayFrames(int frames, Phase phase, CancellationToken token) {
 }
 
 ScheduledWait Delay(float seconds, bool ignoreTimeScale, Phase phase, CancellationToken token) {
-    const Time& time = Runtime::Current().GetTime();
+    const Time& time = Runtime::Current().Time();
     auto wait =
         MakeWait(ignoreTimeScale ? Scheduler::WaitKind::DelayUnscaled : Scheduler::WaitKind::Delay,
                  std::move(token));

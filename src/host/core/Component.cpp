@@ -1,5 +1,7 @@
 #include "host/core/Component.h"
 
+#include <vector>
+
 #include "host/core/Log.h"
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
@@ -13,15 +15,30 @@ void Guarded(const Component& c, const char* hook, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        log::Error("{}.{} on '{}' threw: {}", c.TypeName(), hook, c.GetNode().Name(), e.what());
+        log::Error("{}.{} on '{}' threw: {}", c.TypeName(), hook, c.Node().Name(), e.what());
     }
 }
 }  // namespace
 
 Component::~Component() = default;
 
-Runtime& Component::GetRuntime() const {
-    return node_->GetRuntime();
+void DeliverPointerEvent(Node& node, PointerHandler handler, const char* name,
+                         const PointerEvent& event) {
+    // Handlers may add or destroy components; walk a snapshot of weak handles.
+    std::vector<Weak<Component>> targets;
+    targets.reserve(node.Components().size());
+    for (const auto& c : node.Components())
+        targets.emplace_back(c.get());
+    for (const Weak<Component>& weak : targets) {
+        Component* c = weak.Get();
+        if (!c || !c->IsActiveAndEnabled())
+            continue;
+        Guarded(*c, name, [&] { (c->*handler)(event); });
+    }
+}
+
+host::Runtime& Component::Runtime() const {
+    return node_->Runtime();
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -39,7 +56,7 @@ void Component::Destroy() {
     if (destroyRequested_)
         return;
     destroyRequested_ = true;
-    node_->GetRuntime().QueueDestroy(this);
+    node_->Runtime().QueueDestroy(this);
 }
 
 CancellationToken Component::DestroyToken() {

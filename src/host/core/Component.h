@@ -21,9 +21,9 @@ class Component : public Object {
     Component() = default;
     ~Component() override;
 
-    Node& GetNode() const { return *node_; }
-    Node* NodePtr() const { return node_; }
-    Runtime& GetRuntime() const;
+    host::Node& Node() const { return *node_; }
+    host::Node* NodePtr() const { return node_; }
+    host::Runtime& Runtime() const;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -38,6 +38,8 @@ class Component : public Object {
     CancellationToken DestroyToken();
 
     // The type name components are registered and looked up by in templates.
+    // A component type writes it once, as `static constexpr std::string_view
+    // kTypeName`, returns that here, and registers with Register<T>().
     virtual std::string TypeName() const { return "Component"; }
 
     // Reads the fields a template sets on this component; runs before Awake.
@@ -69,7 +71,7 @@ class Component : public Object {
     void RunUpdate(bool late);
     void RunDestroy();
 
-    Node* node_ = nullptr;
+    host::Node* node_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -77,5 +79,15 @@ class Component : public Object {
     bool destroyCallbacksRun_ = false;
     CancellationSource destroySource_;
 };
+
+// Gives a pointer event to every active, enabled component on `node`, in
+// order, through `handler` ("OnPointerDown" and the like is its `name` in the
+// log). A throwing handler is its component's fault: it is logged and the
+// other components still get the event. Components added by a handler do
+// not get this event; ones destroyed by it do not either. The board's ray
+// casts and the UI both deliver through it.
+using PointerHandler = void (Component::*)(const PointerEvent&);
+void DeliverPointerEvent(Node& node, PointerHandler handler, const char* name,
+                         const PointerEvent& event);
 
 }  // namespace host

@@ -9,7 +9,7 @@
 
 namespace host {
 
-Node::Node(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {}
+Node::Node(host::Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {}
 
 Node::~Node() = default;
 

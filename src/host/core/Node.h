@@ -19,10 +19,10 @@ class Runtime;
 // by the runtime.
 class Node : public Object {
   public:
-    Node(Runtime& runtime, std::string name);
+    Node(host::Runtime& runtime, std::string name);
     ~Node() override;
 
-    Runtime& GetRuntime() const { return runtime_; }
+    host::Runtime& Runtime() const { return runtime_; }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
@@ -92,7 +92,7 @@ class Node : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyRequested())
                 return t;
         }
         return nullptr;
@@ -137,7 +137,7 @@ class Node : public Object {
         if (!includeInactive && !activeInHierarchy_)
             return;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyRequested())
                 found.push_back(t);
         }
         for (const auto& child : children_)
@@ -151,7 +151,7 @@ class Node : public Object {
     void RunDestroyCallbacks();
     void RemoveDestroyedComponents();
 
-    Runtime& runtime_;
+    host::Runtime& runtime_;
     std::string name_;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;

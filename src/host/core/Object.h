@@ -16,7 +16,7 @@ class Object {
 
     // True once destruction has been asked for (it happens at the end of the
     // frame); the object is still valid memory until then.
-    bool IsDestroyed() const { return destroyRequested_; }
+    bool IsDestroyRequested() const { return destroyRequested_; }
 
     std::weak_ptr<void> LifeToken() const { return alive_; }
 
@@ -41,7 +41,7 @@ class Weak {
     // Alive and not waiting for its end-of-frame destruction.
     bool IsLive() const {
         T* object = Get();
-        return object && !object->IsDestroyed();
+        return object && !object->IsDestroyRequested();
     }
     bool operator==(const Weak& other) const { return Get() == other.Get(); }
 

@@ -11,4 +11,8 @@ struct PointerEvent {
     Vec3 worldPosition{0, 0, 0};  // hit point, for board (ray cast) targets
 };
 
+// Move is only seen by pointer watchers (Runtime::WatchPointer); the UI and
+// the board get downs and ups.
+enum class PointerPhase { Down, Up, Move };
+
 }  // namespace host

@@ -18,11 +18,13 @@ Runtime* current = nullptr;
 
 Runtime::Runtime()
     : scenes_(std::make_unique<SceneManager>(*this)),
-      tweens_(std::make_unique<TweenManager>()),
-      templates_(std::make_unique<TemplateLibrary>(*this)),
-      audio_(std::make_unique<NullAudioBackend>()) {
+      templates_(std::make_unique<TemplateLibrary>(*this)) {
     previous_ = current;
     current = this;
+    // The tweens and the audio hook themselves into the frame, so they are
+    // made once the hook list exists.
+    tweens_ = std::make_unique<TweenManager>(*this);
+    SetAudioBackend(std::make_unique<NullAudioBackend>());
     // Scenes are template files under "Scenes/" unless a test says otherwise.
     scenes_->SetBuilder([](Runtime& runtime, const std::string& name) {
         try {
@@ -74,7 +76,7 @@ Node* Runtime::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     for (const auto& root : roots_) {
-        if (root->Name() != rootName || root->IsDestroyed())
+        if (root->Name() != rootName || root->IsDestroyRequested())
             continue;
         if (slash == std::string_view::npos)
             return root.get();
@@ -99,8 +101,10 @@ void Runtime::AddRoot(std::unique_ptr<Node> node) {
 }
 
 void Runtime::SetAudioBackend(std::unique_ptr<AudioBackend> backend) {
-    if (backend)
-        audio_ = std::move(backend);
+    if (!backend)
+        return;
+    backend->AttachTo(*this);
+    audio_ = std::move(backend);  // the old backend's hook goes with it
 }
 
 void Runtime::AddLoadHook(std::function<void()> hook) {
@@ -120,12 +124,37 @@ void Runtime::RunLoadHooks() {
     }
 }
 
-Subscription Runtime::AddPhaseHook(Phase phase, std::function<void()> hook) {
+Subscription Runtime::AddPhaseHook(Phase phase, std::function<void()> hook, HookPosition position) {
     const int id = nextHookId_++;
-    phaseHooks_.push_back({id, phase, std::move(hook)});
+    phaseHooks_.push_back({id, phase, position, std::move(hook)});
     return Subscription(lifetime_, [this, id] {
         std::erase_if(phaseHooks_, [&](const PhaseHook& h) { return h.id == id; });
     });
+}
+
+Subscription Runtime::WatchPointer(PointerWatcher watcher) {
+    const int id = nextHookId_++;
+    pointerWatchers_.push_back({id, std::make_shared<PointerWatcher>(std::move(watcher))});
+    return Subscription(lifetime_, [this, id] {
+        std::erase_if(pointerWatchers_, [id](const PointerWatch& w) { return w.id == id; });
+    });
+}
+
+void Runtime::TellPointerWatchers(const PointerEvent& event, PointerPhase phase) const {
+    // Watchers may come and go while being told; one removed meanwhile is
+    // not told.
+    const std::vector<PointerWatch> snapshot = pointerWatchers_;
+    for (const PointerWatch& entry : snapshot) {
+        if (std::none_of(pointerWatchers_.begin(), pointerWatchers_.end(),
+                         [&](const PointerWatch& w) { return w.id == entry.id; }))
+            continue;
+        try {
+            (*entry.watcher)(event, phase);
+        } catch (const std::exception& e) {
+            log::Error("Pointer watcher threw on pointer {}: {}; it stays subscribed",
+                       event.pointerId, e.what());
+        }
+    }
 }
 
 void Runtime::Register(Component* component) {
@@ -159,10 +188,27 @@ void Runtime::Step(float deltaSeconds) {
 }
 
 void Runtime::RunPhase(Phase phase) {
+    RunPhaseHooks(phase, HookPosition::BeforePhaseWork);
+    switch (phase) {
+        case Phase::Update:
+            RunComponentStarts();
+            RunComponentUpdates(false);
+            break;
+        case Phase::PreLateUpdate:
+            RunComponentUpdates(true);
+            break;
+        default:
+            break;
+    }
+    scheduler_.Tick(phase);
+    RunPhaseHooks(phase, HookPosition::AfterPhaseWork);
+}
+
+void Runtime::RunPhaseHooks(Phase phase, HookPosition position) {
     // Hooks may add or remove hooks; walk a copy of the ids.
     std::vector<int> ids;
     for (const auto& h : phaseHooks_) {
-        if (h.phase == phase)
+        if (h.phase == phase && h.position == position)
             ids.push_back(h.id);
     }
     for (int id : ids) {
@@ -172,26 +218,6 @@ void Runtime::RunPhase(Phase phase) {
             auto hook = it->hook;
             hook();
         }
-    }
-
-    switch (phase) {
-        case Phase::Update:
-            RunComponentStarts();
-            RunComponentUpdates(false);
-            scheduler_.Tick(phase);
-            tweens_->Update(time_.deltaTime, time_.unscaledDeltaTime);
-            break;
-        case Phase::PostLateUpdate:
-            scheduler_.Tick(phase);
-            audio_->Update(time_.unscaledDeltaTime);
-            break;
-        case Phase::PreLateUpdate:
-            RunComponentUpdates(true);
-            scheduler_.Tick(phase);
-            break;
-        default:
-            scheduler_.Tick(phase);
-            break;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "host/core/Node.h"
 #include "host/core/Phase.h"
+#include "host/core/Pointer.h"
 #include "host/core/Scheduler.h"
 #include "host/core/Subscription.h"
 #include "host/core/Time.h"
@@ -32,9 +33,9 @@ class Runtime {
     static Runtime& Current();
     static Runtime* TryCurrent();
 
-    const Time& GetTime() const { return time_; }
+    const host::Time& Time() const { return time_; }
     void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
-    Scheduler& GetScheduler() { return scheduler_; }
+    host::Scheduler& Scheduler() { return scheduler_; }
     SceneManager& Scenes() { return *scenes_; }
     TweenManager& Tweens() { return *tweens_; }
     TemplateLibrary& Templates() { return *templates_; }
@@ -68,8 +69,16 @@ class Runtime {
     void RunLoadHooks();
 
     // Host services that must run at a fixed point of the frame (input, web
-    // requests, audio fades). The hook runs while the handle is kept.
-    Subscription AddPhaseHook(Phase phase, std::function<void()> hook);
+    // requests, tweens, audio). The hook runs while the handle is kept.
+    Subscription AddPhaseHook(Phase phase, std::function<void()> hook,
+                              HookPosition position = HookPosition::BeforePhaseWork);
+
+    // Every raw press, release and move of this runtime's pointer inputs,
+    // before the UI and the ray cast, while the handle is kept. Watchers
+    // cannot consume anything.
+    using PointerWatcher = std::function<void(const PointerEvent&, PointerPhase)>;
+    Subscription WatchPointer(PointerWatcher watcher);
+    void TellPointerWatchers(const PointerEvent& event, PointerPhase phase) const;
 
     // One frame of `deltaSeconds` real time.
     void Step(float deltaSeconds);
@@ -86,10 +95,12 @@ class Runtime {
     struct PhaseHook {
         int id;
         Phase phase;
+        HookPosition position;
         std::function<void()> hook;
     };
 
     void RunPhase(Phase phase);
+    void RunPhaseHooks(Phase phase, HookPosition position);
     void RunComponentStarts();
     void RunComponentUpdates(bool late);
     void FlushDestroyed();
@@ -98,8 +109,8 @@ class Runtime {
     std::unique_ptr<Node> TakeRoot(Node* node);
     void AddRoot(std::unique_ptr<Node> node);
 
-    Time time_;
-    Scheduler scheduler_{time_};
+    host::Time time_;
+    host::Scheduler scheduler_{time_};
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<TemplateLibrary> templates_;
@@ -110,6 +121,11 @@ class Runtime {
     std::vector<std::function<void()>> loadHooks_;
     bool loadHooksRun_ = false;
     std::vector<PhaseHook> phaseHooks_;
+    struct PointerWatch {
+        int id;
+        std::shared_ptr<PointerWatcher> watcher;
+    };
+    std::vector<PointerWatch> pointerWatchers_;
     int nextHookId_ = 1;
     Lifetime lifetime_ = MakeLifetime();  // reached by phase-hook handles
     int targetFrameRate_ = -1;

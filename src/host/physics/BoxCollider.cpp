@@ -16,7 +16,7 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
     const Vec3 direction = ray.direction / length;
 
     // A node scaled to zero has no inverse and nothing to hit.
-    const Mat4& toWorld = GetNode().LocalToWorld();
+    const Mat4& toWorld = Node().LocalToWorld();
     if (std::abs(glm::determinant(glm::mat3(toWorld))) < 1e-12f)
         return std::nullopt;
     const Mat4 toLocal = glm::inverse(toWorld);

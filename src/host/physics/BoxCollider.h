@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -18,7 +19,9 @@ class BoxCollider : public Component {
     Vec3 center{0, 0, 0};
     Vec3 size{1, 1, 1};  // a zero extent makes a flat, still hittable, quad
 
-    std::string TypeName() const override { return "BoxCollider"; }
+    static constexpr std::string_view kTypeName = "BoxCollider";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& fields) override;
 
     // This box alone, whether or not it is enabled (Physics filters that).

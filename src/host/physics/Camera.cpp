@@ -22,10 +22,10 @@ Camera* Camera::Main() {
     return Main(Runtime::Current());
 }
 
-Camera* Camera::Main(const Runtime& runtime) {
+Camera* Camera::Main(const host::Runtime& runtime) {
     Camera* firstActive = nullptr;
     for (const auto& root : runtime.Roots()) {
-        if (root->IsDestroyed())
+        if (root->IsDestroyRequested())
             continue;
         for (Camera* camera : root->GetComponentsInChildren<Camera>()) {
             if (!camera->IsActiveAndEnabled())
@@ -40,17 +40,17 @@ Camera* Camera::Main(const Runtime& runtime) {
 }
 
 float Camera::PixelWidth() const {
-    return static_cast<float>(GetRuntime().ScreenWidth());
+    return static_cast<float>(Runtime().ScreenWidth());
 }
 float Camera::PixelHeight() const {
-    return static_cast<float>(GetRuntime().ScreenHeight());
+    return static_cast<float>(Runtime().ScreenHeight());
 }
 float Camera::Aspect() const {
     return PixelWidth() / PixelHeight();
 }
 
 Mat4 Camera::ViewMatrix() const {
-    const Node& node = GetNode();
+    const auto& node = Node();
     const Mat4 worldToCamera =
         glm::mat4_cast(glm::conjugate(node.Rotation())) * glm::translate(Mat4(1), -node.Position());
     return glm::scale(Mat4(1), Vec3(1, 1, -1)) * worldToCamera;
@@ -93,7 +93,7 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
     const float depth = viewport.z;
     const Vec2 half = HalfExtent(depth);
     const Vec3 local{(viewport.x * 2 - 1) * half.x, (viewport.y * 2 - 1) * half.y, depth};
-    const Node& node = GetNode();
+    const auto& node = Node();
     return node.Position() + node.Rotation() * local;
 }
 
@@ -113,7 +113,7 @@ Ray Camera::ViewportPointToRay(const Vec2& viewport) const {
     const float nearPlane = std::max(nearClip, kMinNear);
     const Vec3 origin = ViewportToWorldPoint(Vec3(viewport, nearPlane));
     const Vec3 direction =
-        orthographic ? GetNode().Forward() : glm::normalize(origin - GetNode().Position());
+        orthographic ? Node().Forward() : glm::normalize(origin - Node().Position());
     return {origin, glm::normalize(direction)};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -23,7 +24,9 @@ class Camera : public Component {
     // Camera::Main() prefers cameras marked main over the rest.
     bool markedMain = false;
 
-    std::string TypeName() const override { return "Camera"; }
+    static constexpr std::string_view kTypeName = "Camera";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& fields) override;
 
     // The active, enabled camera marked main that comes first in the scene
@@ -31,7 +34,7 @@ class Camera : public Component {
     // camera; null when there is none. Searched each call, so it never holds a
     // camera that has gone.
     static Camera* Main();
-    static Camera* Main(const Runtime& runtime);
+    static Camera* Main(const host::Runtime& runtime);
 
     // Width over height of the runtime's screen.
     float Aspect() const;

@@ -10,7 +10,7 @@ namespace {
 std::vector<BoxCollider*> LiveColliders(const Runtime& runtime) {
     std::vector<BoxCollider*> found;
     for (const auto& root : runtime.Roots()) {
-        if (root->IsDestroyed())
+        if (root->IsDestroyRequested())
             continue;
         for (BoxCollider* collider : root->GetComponentsInChildren<BoxCollider>()) {
             if (collider->IsActiveAndEnabled())

@@ -1,8 +1,6 @@
 #include "host/physics/PointerInput.h"
 
 #include <algorithm>
-#include <exception>
-#include <memory>
 #include <utility>
 
 #include "host/core/Log.h"
@@ -13,73 +11,8 @@
 
 namespace host {
 
-namespace {
-using Handler = void (Component::*)(const PointerEvent&);
-
-// A throwing handler is its component's fault; the other components on the
-// node still get the event.
-void Deliver(Node& node, Handler handler, const char* name, const PointerEvent& event) {
-    // Handlers may add components; walk a snapshot.
-    std::vector<Weak<Component>> targets;
-    for (const auto& c : node.Components())
-        targets.emplace_back(c.get());
-    for (const Weak<Component>& weak : targets) {
-        Component* c = weak.Get();
-        if (!c || !c->IsActiveAndEnabled())
-            continue;
-        try {
-            (c->*handler)(event);
-        } catch (const std::exception& e) {
-            log::Error("{}.{} on '{}' threw: {}", c->TypeName(), name, node.Name(), e.what());
-        }
-    }
-}
-struct WatcherEntry {
-    int id;
-    const Runtime* runtime;
-    std::shared_ptr<PointerInput::Watcher> watcher;
-};
-
-struct WatcherList {
-    std::vector<WatcherEntry> entries;
-    int nextId = 1;
-    Lifetime lifetime = MakeLifetime();
-};
-
-WatcherList& Watchers() {
-    static WatcherList list;
-    return list;
-}
-
-void Notify(const Runtime& runtime, const PointerEvent& event, PointerPhase phase) {
-    // Watchers may come and go while being told; walk a snapshot and skip
-    // the ones removed meanwhile.
-    WatcherList& list = Watchers();
-    const std::vector<WatcherEntry> snapshot = list.entries;
-    for (const WatcherEntry& entry : snapshot) {
-        if (entry.runtime != &runtime)
-            continue;
-        const bool still = std::any_of(list.entries.begin(), list.entries.end(),
-                                       [&](const WatcherEntry& e) { return e.id == entry.id; });
-        if (!still)
-            continue;
-        try {
-            (*entry.watcher)(event, phase);
-        } catch (const std::exception& e) {
-            log::Error("Pointer watcher threw on pointer {}: {}; it stays subscribed",
-                       event.pointerId, e.what());
-        }
-    }
-}
-}  // namespace
-
 Subscription PointerInput::Watch(Runtime& runtime, Watcher watcher) {
-    WatcherList& list = Watchers();
-    const int id = list.nextId++;
-    list.entries.push_back({id, &runtime, std::make_shared<Watcher>(std::move(watcher))});
-    return Subscription(list.lifetime, [id] {
-        std::erase_if(Watchers().entries, [id](const WatcherEntry& e) { return e.id == id; });
-    });
+    return runtime.WatchPointer(std::move(watcher));
 }
 
 PointerInput::PointerInput(Runtime& runtime) : runtime_(runtime) {
@@ -112,7 +45,7 @@ void PointerInput::QueueMove(Vec2 screen, int pointerId) {
 }
 
 void PointerInput::Move(Vec2 screen, int pointerId) {
-    Notify(runtime_, PointerEvent{screen, pointerId, Vec3(0)}, PointerPhase::Move);
+    runtime_.TellPointerWatchers(PointerEvent{screen, pointerId, Vec3(0)}, PointerPhase::Move);
 }
 
 void PointerInput::Flush() {
@@ -151,7 +84,7 @@ bool PointerInput::Press(Vec2 screen, int pointerId) {
     }
 
     PointerEvent event{screen, pointerId, Vec3(0)};
-    Notify(runtime_, event, PointerPhase::Down);
+    runtime_.TellPointerWatchers(event, PointerPhase::Down);
     if (uiFirst && uiFirst(event, PointerPhase::Down))
         return false;
 
@@ -160,10 +93,10 @@ bool PointerInput::Press(Vec2 screen, int pointerId) {
     if (!hit)
         return false;
 
-    Node& node = hit->collider->GetNode();
+    Node& node = hit->collider->Node();
     held_.push_back({pointerId, hit->collider, &node, screen, hit->point, hit->distance});
     event.worldPosition = hit->point;
-    Deliver(node, &Component::OnPointerDown, "OnPointerDown", event);
+    DeliverPointerEvent(node, &Component::OnPointerDown, "OnPointerDown", event);
     return true;
 }
 
@@ -177,7 +110,7 @@ bool PointerInput::Release(Vec2 screen, int pointerId) {
     }
 
     PointerEvent event{screen, pointerId, held ? held->point : Vec3(0)};
-    Notify(runtime_, PointerEvent{screen, pointerId, Vec3(0)}, PointerPhase::Up);
+    runtime_.TellPointerWatchers(PointerEvent{screen, pointerId, Vec3(0)}, PointerPhase::Up);
     const bool consumed = uiFirst && uiFirst(event, PointerPhase::Up);
 
     const auto ray = consumed ? std::nullopt : MainCameraRay(screen);
@@ -201,9 +134,9 @@ void PointerInput::EndHeld(const Held& held, const PointerEvent& event, bool cli
     Node* node = held.node.Get();
     if (!node)
         return;
-    Deliver(*node, &Component::OnPointerUp, "OnPointerUp", event);
+    DeliverPointerEvent(*node, &Component::OnPointerUp, "OnPointerUp", event);
     if (click)
-        Deliver(*node, &Component::OnPointerClick, "OnPointerClick", event);
+        DeliverPointerEvent(*node, &Component::OnPointerClick, "OnPointerClick", event);
 }
 
 void PointerInput::CancelAll() {

@@ -17,9 +17,6 @@ namespace host {
 class Node;
 class Runtime;
 
-// Move is only seen by watchers (see Watch); the UI and the board get downs and ups.
-enum class PointerPhase { Down, Up, Move };
-
 // The board's tap path: a press casts a ray from Camera::Main() and the hit
 // collider's node gets OnPointerDown; the release goes back to that node as
 // OnPointerUp, plus OnPointerClick when it is over the same collider. Each

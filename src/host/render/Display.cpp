@@ -1,6 +1,7 @@
 #include "host/render/Display.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
 
@@ -30,6 +31,7 @@ struct Display::Impl {
     std::unique_ptr<PointerInput> ownInput;
     PointerInput* input = nullptr;
     std::map<SDL_FingerID, int> fingers;
+    std::map<SDL_Keycode, std::function<void()>> keys;
     bool quit = false;
     int screenshots = 0;
     Subscription pumpHook;
@@ -85,42 +87,29 @@ struct Display::Impl {
         drawer.Draw(runtime, *renderer, &ui);
     }
 
-    void Key(SDL_Keycode key, Display& display) {
-        auto run = [](const std::function<void()>& action) {
-            if (action)
-                action();
-        };
-        switch (key) {
-            case SDLK_r:
-                run(display.keys.restart);
-                break;
-            case SDLK_n:
-                run(display.keys.nextLevel);
-                break;
-            case SDLK_p:
-                run(display.keys.previousLevel);
-                break;
-            case SDLK_s:
-                if (display.keys.screenshot) {
-                    display.keys.screenshot();
-                } else {
-                    const std::string name =
-                        "parklane-screenshot-" + std::to_string(++screenshots) + ".png";
-                    if (display.SaveScreenshot(name))
-                        log::Info("Saved {}", name);
-                }
-                break;
-            case SDLK_ESCAPE:
-                run(display.keys.quit);
-                quit = true;
-                break;
-            default:
-                break;
-        }
+    void Key(SDL_Keycode key) {
+        if (auto it = keys.find(key); it != keys.end() && it->second)
+            it->second();
+        if (key == SDLK_ESCAPE)
+            quit = true;
     }
 };
 
 Display::Display(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {}
+
+void Display::BindKey(char key, std::function<void()> action) {
+    // SDL's key codes are the characters of the unshifted keys.
+    const auto code = static_cast<SDL_Keycode>(std::tolower(static_cast<unsigned char>(key)));
+    impl_->keys[code] = std::move(action);
+}
+
+bool Display::SaveNextScreenshot() {
+    const std::string name = "parklane-screenshot-" + std::to_string(++impl_->screenshots) + ".png";
+    if (!SaveScreenshot(name))
+        return false;
+    log::Info("Saved {}", name);
+    return true;
+}
 
 Display::~Display() {
     StopDriving();
@@ -229,13 +218,13 @@ bool Display::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                if (keys.quit)
-                    keys.quit();
+                if (onClose)
+                    onClose();
                 d.quit = true;
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat)
-                    d.Key(e.key.keysym.sym, *this);
+                    d.Key(e.key.keysym.sym);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

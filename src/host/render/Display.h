@@ -27,17 +27,8 @@ struct DisplayOptions {
     std::string title = "Parklane";
 };
 
-// What the development keys do; the app wires them to the game. A key with
-// no action does nothing, except S, which then saves
-// "parklane-screenshot-N.png" in the working folder, and Esc, which always
-// ends the event loop (after its action, if any).
-struct KeyActions {
-    std::function<void()> restart;        // R
-    std::function<void()> nextLevel;      // N
-    std::function<void()> previousLevel;  // P
-    std::function<void()> screenshot;     // S
-    std::function<void()> quit;           // Esc, or the window's close button
-};
+// A key by the character it types ('r', 's'), or this for Esc.
+inline constexpr char kEscapeKey = '\x1b';
 
 // The game's screen: a resizable, high-DPI aware window (or an offscreen
 // picture), the UI system, and the pointer and key input from SDL. Mouse
@@ -65,7 +56,12 @@ class Display {
     SceneDrawer& Drawer();
     Renderer* GetRenderer();
 
-    KeyActions keys;
+    // What a key does; the app binds its keys (a later binding of the same key
+    // replaces the earlier one). Unbound keys do nothing, except Esc, which
+    // always ends the event loop (after its action, if it has one).
+    void BindKey(char key, std::function<void()> action);
+    // Runs when the window's close button is pressed; the event loop ends.
+    std::function<void()> onClose;
 
     // Handles what the window reported since the last call. False once the
     // window was closed or Esc pressed.
@@ -81,6 +77,9 @@ class Display {
     void StopDriving();
     // Draws the current frame and writes it as a PNG.
     bool SaveScreenshot(const std::filesystem::path& path);
+    // The same into "parklane-screenshot-N.png" in the working folder, N
+    // counting up from 1 for this display; logs the name.
+    bool SaveNextScreenshot();
     // Draws the current frame and returns its pixels.
     std::optional<PixelImage> Capture();
 

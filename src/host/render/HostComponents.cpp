@@ -19,20 +19,20 @@
 namespace host {
 
 void RegisterHostComponents(ComponentRegistry& registry) {
-    registry.Register<Camera>("Camera");
-    registry.Register<BoxCollider>("BoxCollider");
-    registry.Register<MeshRenderer>("MeshRenderer");
-    registry.Register<Outline>("Outline");
-    registry.Register<Text>("Text");
-    registry.Register<RectTransform>("RectTransform");
-    registry.Register<Canvas>("Canvas");
-    registry.Register<CanvasScaler>("CanvasScaler");
-    registry.Register<CanvasGroup>("CanvasGroup");
-    registry.Register<Image>("Image");
-    registry.Register<UiOutline>("UiOutline");
-    registry.Register<Selectable>("Selectable");
-    registry.Register<Animator>("Animator");
-    registry.Register<ParticleSystem>("ParticleSystem");
+    registry.Register<Camera>();
+    registry.Register<BoxCollider>();
+    registry.Register<MeshRenderer>();
+    registry.Register<Outline>();
+    registry.Register<Text>();
+    registry.Register<RectTransform>();
+    registry.Register<Canvas>();
+    registry.Register<CanvasScaler>();
+    registry.Register<CanvasGroup>();
+    registry.Register<Image>();
+    registry.Register<UiOutline>();
+    registry.Register<Selectable>();
+    registry.Register<Animator>();
+    registry.Register<ParticleSystem>();
 }
 
 }  // namespace host

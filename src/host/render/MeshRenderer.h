@@ -22,7 +22,9 @@ class MeshRenderer : public Component {
     std::string mesh = "box";
     Vec3 size{1, 1, 1};
 
-    std::string TypeName() const override { return "MeshRenderer"; }
+    static constexpr std::string_view kTypeName = "MeshRenderer";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 
     std::vector<Material>& Materials() { return materials_; }

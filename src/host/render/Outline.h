@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -13,7 +14,9 @@ class Outline : public Component {
     float outlineWidth = 0;
     Color outlineColor{1, 1, 1, 1};
 
-    std::string TypeName() const override { return "Outline"; }
+    static constexpr std::string_view kTypeName = "Outline";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 };
 

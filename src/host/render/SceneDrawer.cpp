@@ -7,7 +7,7 @@ namespace host {
 
 void SceneDrawer::Draw(Runtime& runtime, Renderer& renderer, UiSystem* uiSystem) {
     renderer.Begin(background);
-    board.Draw(runtime, renderer);
+    meshes.Draw(runtime, renderer);
     if (uiSystem)
         ui.Draw(*uiSystem, renderer);
     renderer.End();

@@ -55,8 +55,6 @@ inline Fixed ToFixed(float start, float step) {
             static_cast<int32_t>(step * 65536.0f)};
 }
 
-// Scanline fill: rows of pixel centres between the top and bottom vertex,
-
 // Orders the corners top to bottom and returns twice the signed area.
 inline float SortForScan(const Vertex* (&v)[3]) {
     if (v[1]->y < v[0]->y)
@@ -70,16 +68,47 @@ inline float SortForScan(const Vertex* (&v)[3]) {
     return area;
 }
 
-// each spanning from the left edge to the right edge (half-open both ways).
+// The one scanline walk: rows of pixel centres between the top and bottom
+// vertex, each spanning from the left edge to the right edge (half-open both
+// ways), clipped to the target. `span(row, py, x0, x1)` fills one non-empty
+// span; py is the row's pixel centre.
+template <class Span>
+inline void WalkSpans(const PixelTarget& t, const Vertex& top, const Vertex& mid,
+                      const Vertex& bottom, float area, Span&& span) {
+    const int yStart = std::max(0, Ceil(top.y - 0.5f));
+    const int yEnd = std::min(t.height, Ceil(bottom.y - 0.5f));
+    // The long edge runs top to bottom; the mid vertex says on which side.
+    const float longSlope = (bottom.x - top.x) / (bottom.y - top.y);
+    const bool midOnLeft = area <= 0;
+    const float upperSlope = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0.0f;
+    const float lowerSlope = bottom.y > mid.y ? (bottom.x - mid.x) / (bottom.y - mid.y) : 0.0f;
+    for (int y = yStart; y < yEnd; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        const float xLong = top.x + (py - top.y) * longSlope;
+        const float xShort =
+            py < mid.y ? top.x + (py - top.y) * upperSlope : mid.x + (py - mid.y) * lowerSlope;
+        const int x0 = std::max(0, Ceil((midOnLeft ? xShort : xLong) - 0.5f));
+        const int x1 = std::min(t.width, Ceil((midOnLeft ? xLong : xShort) - 0.5f));
+        if (x0 >= x1)
+            continue;
+        uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) *
+                                                                   static_cast<size_t>(t.pitch));
+        span(row, py, x0, x1);
+    }
+}
+
+// Whether any row of pixel centres lies between the top and bottom vertex.
+inline bool CoversARow(const PixelTarget& t, const Vertex& top, const Vertex& bottom) {
+    return std::max(0, Ceil(top.y - 0.5f)) < std::min(t.height, Ceil(bottom.y - 0.5f));
+}
+
 void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Vertex& c) {
     const Vertex* v[3] = {&a, &b, &c};
     const float area = SortForScan(v);
     if (!(std::fabs(area) > 1e-6f))
         return;
     const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
-    const int yStart = std::max(0, Ceil(top.y - 0.5f));
-    const int yEnd = std::min(t.height, Ceil(bottom.y - 0.5f));
-    if (yStart >= yEnd)
+    if (!CoversARow(t, top, bottom))
         return;
 
     // Colour as a plane over the screen: c(x, y) = c(top) + gx * dx + gy * dy.
@@ -106,25 +135,7 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
     if (flat && fc.a == 0)
         return;
 
-    // The long edge runs top to bottom; the mid vertex says on which side.
-    const float longSlope = (bottom.x - top.x) / (bottom.y - top.y);
-    const bool midOnLeft = area <= 0;
-    const float upperSlope = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0.0f;
-    const float lowerSlope = bottom.y > mid.y ? (bottom.x - mid.x) / (bottom.y - mid.y) : 0.0f;
-
-    for (int y = yStart; y < yEnd; ++y) {
-        const float py = static_cast<float>(y) + 0.5f;
-        const float xLong = top.x + (py - top.y) * longSlope;
-        const float xShort =
-            py < mid.y ? top.x + (py - top.y) * upperSlope : mid.x + (py - mid.y) * lowerSlope;
-        const float left = midOnLeft ? xShort : xLong;
-        const float right = midOnLeft ? xLong : xShort;
-        const int x0 = std::max(0, Ceil(left - 0.5f));
-        const int x1 = std::min(t.width, Ceil(right - 0.5f));
-        if (x0 >= x1)
-            continue;
-        uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) *
-                                                                   static_cast<size_t>(t.pitch));
+    WalkSpans(t, top, mid, bottom, area, [&](uint32_t* row, float py, int x0, int x1) {
         if (flat) {
             if (fc.a == 255) {
                 FillSpan(row, x0, x1, flatPacked);
@@ -132,7 +143,7 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
                 for (int x = x0; x < x1; ++x)
                     Blend(row[x], fc.r, fc.g, fc.b, fc.a);
             }
-            continue;
+            return;
         }
         const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
         Fixed ch[4];
@@ -162,7 +173,7 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
             for (Fixed& f : ch)
                 f.value += f.step;
         }
-    }
+    });
 }
 
 inline uint32_t Texel(const TextureView& t, int x, int y) {
@@ -206,9 +217,7 @@ void FillTexturedOne(const PixelTarget& t, const Vertex& a, const Vertex& b, con
     if (!(std::fabs(area) > 1e-6f))
         return;
     const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
-    const int yStart = std::max(0, Ceil(top.y - 0.5f));
-    const int yEnd = std::min(t.height, Ceil(bottom.y - 0.5f));
-    if (yStart >= yEnd || a.color.a == 0)
+    if (!CoversARow(t, top, bottom) || a.color.a == 0)
         return;
     // Texel coordinates as planes over the screen.
     const float ex1 = mid.x - top.x, ey1 = mid.y - top.y, ex2 = bottom.x - top.x,
@@ -224,21 +233,7 @@ void FillTexturedOne(const PixelTarget& t, const Vertex& a, const Vertex& b, con
     const bool oneToOne = std::fabs(ux - 1) < 1e-3f && std::fabs(vy - 1) < 1e-3f &&
                           std::fabs(uy) < 1e-3f && std::fabs(vx) < 1e-3f;
 
-    const float longSlope = (bottom.x - top.x) / (bottom.y - top.y);
-    const bool midOnLeft = area <= 0;
-    const float upperSlope = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0.0f;
-    const float lowerSlope = bottom.y > mid.y ? (bottom.x - mid.x) / (bottom.y - mid.y) : 0.0f;
-    for (int y = yStart; y < yEnd; ++y) {
-        const float py = static_cast<float>(y) + 0.5f;
-        const float xLong = top.x + (py - top.y) * longSlope;
-        const float xShort =
-            py < mid.y ? top.x + (py - top.y) * upperSlope : mid.x + (py - mid.y) * lowerSlope;
-        const int x0 = std::max(0, Ceil((midOnLeft ? xShort : xLong) - 0.5f));
-        const int x1 = std::min(t.width, Ceil((midOnLeft ? xLong : xShort) - 0.5f));
-        if (x0 >= x1)
-            continue;
-        uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) *
-                                                                   static_cast<size_t>(t.pitch));
+    WalkSpans(t, top, mid, bottom, area, [&](uint32_t* row, float py, int x0, int x1) {
         const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
         float u = u0 + ux * fx + uy * fy, vv = v0 + vx * fx + vy * fy;
         for (int x = x0; x < x1; ++x, u += ux, vv += vx) {
@@ -255,7 +250,7 @@ void FillTexturedOne(const PixelTarget& t, const Vertex& a, const Vertex& b, con
                 row[x] = Mix(row[x], texel | 0xFF000000u, alpha + (alpha >> 7)) | 0xFF000000u;
             }
         }
-    }
+    });
 }
 
 }  // namespace

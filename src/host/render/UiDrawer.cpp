@@ -6,10 +6,10 @@
 
 #include "host/core/Log.h"
 #include "host/core/Node.h"
-#include "host/render/Sprites.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
 #include "host/ui/ParticleSystem.h"
+#include "host/ui/Sprites.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiOutline.h"
 #include "host/ui/UiSystem.h"
@@ -127,7 +127,7 @@ void UiDrawer::DrawImage(Renderer& renderer, const Image& image, const GroupStat
             rect.y = centre.y - rect.height * 0.5f;
         }
     }
-    if (const UiOutline* outline = OutlineOn(image.GetNode())) {
+    if (const UiOutline* outline = OutlineOn(image.Node())) {
         const Color effect =
             Faded(outline->effectColor, (outline->useGraphicAlpha ? color.a : 1.0f));
         for (const Vec2& step : UiOutline::kSteps)
@@ -138,7 +138,7 @@ void UiDrawer::DrawImage(Renderer& renderer, const Image& image, const GroupStat
 
 void UiDrawer::DrawImageAt(Renderer& renderer, const Image& image, const Rect& rect,
                            const Color& color, Vec2 offset) {
-    const Mat4& model = image.GetNode().LocalToWorld();
+    const Mat4& model = image.Node().LocalToWorld();
     const float height = static_cast<float>(renderer.Height());
     const SpriteEntry* sprite = image.sprite.empty() ? nullptr : &Sprite(renderer, image.sprite);
     const Texture* texture = sprite ? sprite->texture.get() : nullptr;
@@ -217,7 +217,7 @@ void UiDrawer::DrawImageAt(Renderer& renderer, const Image& image, const Rect& r
                         middle[k] = {s.x, s.y, fill, 0, 0};
                     }
                     static constexpr uint32_t kQuad[] = {0, 1, 2, 0, 2, 3};
-                    renderer.DrawTriangles(middle, kQuad, nullptr, image.GetNode().Name());
+                    renderer.DrawTriangles(middle, kQuad, nullptr, image.Node().Name());
                     continue;
                 }
                 quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
@@ -234,7 +234,7 @@ void UiDrawer::DrawImageAt(Renderer& renderer, const Image& image, const Rect& r
         vertices_.push_back({s.x, s.y, tint, uvs[i].x, uvs[i].y});
     }
     if (!indices_.empty())
-        renderer.DrawTriangles(vertices_, indices_, texture, image.GetNode().Name());
+        renderer.DrawTriangles(vertices_, indices_, texture, image.Node().Name());
 }
 
 void UiDrawer::DrawText(Renderer& renderer, const Text& text, const GroupState& group) {
@@ -244,7 +244,7 @@ void UiDrawer::DrawText(Renderer& renderer, const Text& text, const GroupState& 
     if (color.a <= 0.001f)
         return;
     const Rect rect = text.DrawRect();
-    const Mat4& model = text.GetNode().LocalToWorld();
+    const Mat4& model = text.Node().LocalToWorld();
     const float height = static_cast<float>(renderer.Height());
     TextDraw draw;
     draw.text = text.text;
@@ -262,10 +262,10 @@ void UiDrawer::DrawText(Renderer& renderer, const Text& text, const GroupState& 
     draw.vAlign = anchor / 3;
     draw.wrap = text.wrap;
     draw.lineSpacing = text.lineSpacing;
-    const std::string& label = text.GetNode().Name();
+    const std::string& label = text.Node().Name();
     if (draw.pixelScale * text.fontSize < 1)
         return;  // scaled away
-    if (const UiOutline* outline = OutlineOn(text.GetNode())) {
+    if (const UiOutline* outline = OutlineOn(text.Node())) {
         TextDraw shadow = draw;
         shadow.color = Faded(outline->effectColor, outline->useGraphicAlpha ? color.a : 1.0f);
         for (const Vec2& step : UiOutline::kSteps) {
@@ -284,7 +284,7 @@ void UiDrawer::DrawParticles(Renderer& renderer, const ParticleSystem& system,
                              const GroupState& group) {
     if (!system.IsAlive())
         return;
-    const Mat4& model = system.GetNode().LocalToWorld();
+    const Mat4& model = system.Node().LocalToWorld();
     const float height = static_cast<float>(renderer.Height());
     vertices_.clear();
     indices_.clear();
@@ -322,7 +322,7 @@ void UiDrawer::DrawParticles(Renderer& renderer, const ParticleSystem& system,
         }
     }
     if (!indices_.empty())
-        renderer.DrawTriangles(vertices_, indices_, nullptr, system.GetNode().Name());
+        renderer.DrawTriangles(vertices_, indices_, nullptr, system.Node().Name());
 }
 
 }  // namespace host

@@ -90,6 +90,14 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName
     return it->second();
 }
 
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> names;
+    names.reserve(factories_.size());
+    for (const auto& [name, factory] : factories_)
+        names.push_back(name);
+    return names;  // a map keeps them sorted
+}
+
 // ---------------------------------------------------------------- fields
 
 FieldReader::FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,

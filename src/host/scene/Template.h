@@ -60,6 +60,13 @@ class ComponentRegistry {
   public:
     using Factory = std::function<std::unique_ptr<Component>()>;
 
+    // Under the name the type declares once (`static constexpr
+    // std::string_view kTypeName`, which its TypeName() returns too).
+    template <class T>
+    void Register() {
+        Register<T>(std::string(T::kTypeName));
+    }
+    // Under another name: a stand-in for a shipped type, a test double.
     template <class T>
     void Register(const std::string& typeName) {
         factories_[typeName] = [] { return std::make_unique<T>(); };
@@ -69,6 +76,8 @@ class ComponentRegistry {
     }
     bool Has(const std::string& typeName) const { return factories_.count(typeName) > 0; }
     std::unique_ptr<Component> Create(const std::string& typeName) const;
+    // Every registered name, sorted.
+    std::vector<std::string> Names() const;
 
   private:
     std::map<std::string, Factory, std::less<>> factories_;

@@ -59,7 +59,7 @@ class TweenCore {
     bool HasTarget(const Object* target) const { return hasTarget_ && target_ == target; }
     // True when there is no target, or the target exists and is not being destroyed.
     bool TargetAlive() const {
-        return !hasTarget_ || (!targetToken_.expired() && !target_->IsDestroyed());
+        return !hasTarget_ || (!targetToken_.expired() && !target_->IsDestroyRequested());
     }
     // Whether `other` is this tween or one of its enclosing sequences.
     bool IsSelfOrAncestor(const TweenCore* other) const;

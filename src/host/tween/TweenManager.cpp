@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/core/Runtime.h"
 #include "host/tween/TweenCore.h"
 
 namespace host {
@@ -20,7 +21,12 @@ class TweenManager::Walk {
     TweenManager& manager_;
 };
 
-TweenManager::TweenManager() = default;
+TweenManager::TweenManager(Runtime& runtime) {
+    frameHook_ = runtime.AddPhaseHook(
+        Phase::Update,
+        [this, &runtime] { Update(runtime.Time().deltaTime, runtime.Time().unscaledDeltaTime); },
+        HookPosition::AfterPhaseWork);
+}
 
 TweenManager::~TweenManager() = default;
 
@@ -46,59 +52,51 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     }
 }
 
-int TweenManager::KillAll(bool complete) {
+template <class KillOne>
+int TweenManager::KillEach(KillOne&& killOne) {
     Walk walk(*this);
     int killed = 0;
+    // Indexes: completing a tween runs callbacks that may make new ones,
+    // which this kill does not reach.
     const size_t count = tweens_.size();
     for (size_t i = 0; i < count; ++i) {
         detail::TweenCore* tween = tweens_[i].get();
-        if (!tween->IsLive() || tween->IsNested())
-            continue;
-        tween->Kill(complete);
-        ++killed;
+        if (tween->IsLive() && !tween->IsNested())
+            killed += killOne(*tween);
     }
     dirty_ = dirty_ || killed > 0;
     return killed;
+}
+
+int TweenManager::KillAll(bool complete) {
+    return KillEach([&](detail::TweenCore& tween) {
+        tween.Kill(complete);
+        return 1;
+    });
 }
 
 int TweenManager::Kill(const TweenId& id, bool complete) {
     if (!id.IsSet())
         return 0;
-    Walk walk(*this);
-    int killed = 0;
-    const size_t count = tweens_.size();
-    for (size_t i = 0; i < count; ++i) {
-        detail::TweenCore* tween = tweens_[i].get();
-        if (!tween->IsLive() || tween->IsNested() || !tween->HasId(id))
-            continue;
-        tween->Kill(complete);
-        ++killed;
-    }
-    dirty_ = dirty_ || killed > 0;
-    return killed;
+    return KillEach([&](detail::TweenCore& tween) {
+        if (!tween.HasId(id))
+            return 0;
+        tween.Kill(complete);
+        return 1;
+    });
 }
 
 int TweenManager::KillTarget(const Object* target, bool complete) {
     if (!target)
         return 0;
-    Walk walk(*this);
-    int killed = 0;
-    const size_t count = tweens_.size();
-    for (size_t i = 0; i < count; ++i) {
-        detail::TweenCore* tween = tweens_[i].get();
-        if (!tween->IsLive() || tween->IsNested())
-            continue;
-        if (tween->HasTarget(target)) {
-            // Kill() stays silent when the target is already gone: it may
-            // share its address with a new object.
-            tween->Kill(complete);
-            ++killed;
-        } else {
-            killed += tween->KillNestedOf(target, complete);
-        }
-    }
-    dirty_ = true;
-    return killed;
+    return KillEach([&](detail::TweenCore& tween) {
+        if (!tween.HasTarget(target))
+            return tween.KillNestedOf(target, complete);
+        // Kill() stays silent when the target is already gone: it may share
+        // its address with a new object.
+        tween.Kill(complete);
+        return 1;
+    });
 }
 
 size_t TweenManager::ActiveCount() const {

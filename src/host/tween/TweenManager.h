@@ -4,18 +4,22 @@
 #include <memory>
 #include <vector>
 
+#include "host/core/Subscription.h"
 #include "host/tween/TweenTypes.h"
 
 namespace host {
 
 class Object;
+class Runtime;
 
 namespace detail {
 class TweenCore;
 }
 
-// Owns every playing tween and advances them once a frame. Lives in the
-// Runtime; the helpers in Tweens.h reach it through Runtime::Current().
+// Owns every playing tween and advances them once a frame, in the Update
+// phase after the component updates and the awaits resumed there (a phase
+// hook of its own). Lives in the Runtime; the helpers in Tweens.h reach it
+// through Runtime::Current().
 //
 // Callbacks may create, kill or complete tweens while Update runs: the list is
 // only compacted once nothing walks it, and tweens made during an Update get
@@ -24,7 +28,7 @@ class TweenCore;
 // costs nothing for long, whoever still holds a handle to it.
 class TweenManager {
   public:
-    TweenManager();
+    explicit TweenManager(Runtime& runtime);
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -49,7 +53,12 @@ class TweenManager {
     // Keeps the list from being compacted while something walks it.
     class Walk;
     void Compact();
+    // The one kill loop: `killOne` sees every live top-level tween and
+    // returns how many it killed.
+    template <class KillOne>
+    int KillEach(KillOne&& killOne);
 
+    Subscription frameHook_;
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
     int walking_ = 0;
     bool dirty_ = false;

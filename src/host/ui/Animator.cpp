@@ -52,7 +52,7 @@ const AnimationClip* Animator::FindClip(std::string_view name) const {
 void Animator::Play(std::string_view name) {
     const AnimationClip* clip = FindClip(name);
     if (!clip) {
-        log::Warning("Animator on '{}' has no clip '{}'", GetNode().Name(), name);
+        log::Warning("Animator on '{}' has no clip '{}'", Node().Name(), name);
         Stop();
         return;
     }
@@ -84,7 +84,7 @@ void Animator::OnDisable() {
 void Animator::Update() {
     if (!playing_)
         return;
-    time_ += GetRuntime().GetTime().deltaTime * speed;
+    time_ += Runtime().Time().deltaTime * speed;
     const float duration = playing_->duration > 1e-4f ? playing_->duration : 1e-4f;
     if (!playing_->loop && time_ >= duration) {
         Stop();
@@ -94,7 +94,7 @@ void Animator::Update() {
 }
 
 void Animator::CaptureRest() {
-    Node& node = GetNode();
+    auto& node = Node();
     restScale_ = node.LocalScale();
     restPosition_ = node.LocalPosition();
     restRotation_ = node.LocalRotation();
@@ -105,7 +105,7 @@ void Animator::CaptureRest() {
 void Animator::Restore() {
     if (!hasRest_ || !playing_)
         return;
-    Node& node = GetNode();
+    auto& node = Node();
     switch (playing_->kind) {
         case AnimationKind::Pulse:
         case AnimationKind::Tap:
@@ -124,7 +124,7 @@ void Animator::Restore() {
 }
 
 void Animator::Apply(float phase) {
-    Node& node = GetNode();
+    auto& node = Node();
     const float amount = playing_->amount;
     switch (playing_->kind) {
         case AnimationKind::Pulse:
@@ -147,17 +147,17 @@ void Animator::Apply(float phase) {
 }
 
 float Animator::RestAlpha() const {
-    if (auto* graphic = GetNode().GetComponent<Graphic>())
+    if (auto* graphic = Node().GetComponent<Graphic>())
         return graphic->color.a;
-    if (auto* group = GetNode().GetComponent<CanvasGroup>())
+    if (auto* group = Node().GetComponent<CanvasGroup>())
         return group->alpha;
     return 1;
 }
 
 void Animator::SetAlpha(float alpha) {
-    if (auto* graphic = GetNode().GetComponent<Graphic>()) {
+    if (auto* graphic = Node().GetComponent<Graphic>()) {
         graphic->color.a = alpha;
-    } else if (auto* group = GetNode().GetComponent<CanvasGroup>()) {
+    } else if (auto* group = Node().GetComponent<CanvasGroup>()) {
         group->alpha = alpha;
     }
 }

@@ -35,7 +35,9 @@ class Animator : public Component {
     bool playOnEnable = true;
     float speed = 1;
 
-    std::string TypeName() const override { return "Animator"; }
+    static constexpr std::string_view kTypeName = "Animator";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 
     // Starts `name` from its beginning; an unknown name logs and stops.

@@ -14,7 +14,7 @@ void Canvas::ReadFields(FieldReader& reader) {
 }
 
 bool Canvas::IsRootCanvas() const {
-    for (const Node* n = GetNode().Parent(); n; n = n->Parent()) {
+    for (const host::Node* n = Node().Parent(); n; n = n->Parent()) {
         if (const Canvas* c = n->GetComponent<Canvas>(); c && c->Enabled())
             return false;
     }
@@ -23,7 +23,7 @@ bool Canvas::IsRootCanvas() const {
 
 Canvas* Canvas::RootCanvas() {
     Canvas* root = this;
-    for (Node* n = GetNode().Parent(); n; n = n->Parent()) {
+    for (host::Node* n = Node().Parent(); n; n = n->Parent()) {
         if (Canvas* c = n->GetComponent<Canvas>(); c && c->Enabled())
             root = c;
     }
@@ -32,16 +32,16 @@ Canvas* Canvas::RootCanvas() {
 
 float Canvas::ScaleFactor() const {
     const Canvas* root = const_cast<Canvas*>(this)->RootCanvas();
-    const CanvasScaler* scaler = root->GetNode().GetComponent<CanvasScaler>();
+    const CanvasScaler* scaler = root->Node().GetComponent<CanvasScaler>();
     if (!scaler || !scaler->Enabled())
         return 1.0f;
-    const Runtime& runtime = GetRuntime();
+    const auto& runtime = Runtime();
     return scaler->ComputeScaleFactor(
         {static_cast<float>(runtime.ScreenWidth()), static_cast<float>(runtime.ScreenHeight())});
 }
 
 Rect Canvas::RootRect() const {
-    const Runtime& runtime = GetRuntime();
+    const auto& runtime = Runtime();
     const float scale = ScaleFactor();
     const float w = static_cast<float>(runtime.ScreenWidth()) / scale;
     const float h = static_cast<float>(runtime.ScreenHeight()) / scale;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 #include "host/ui/Rect.h"
@@ -21,7 +22,9 @@ class Canvas : public Component {
     // Kept for the page code that names it; ordering uses sortingOrder only.
     std::string sortingLayerName = "Default";
 
-    std::string TypeName() const override { return "Canvas"; }
+    static constexpr std::string_view kTypeName = "Canvas";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 
     // No enabled canvas above this one.

@@ -28,7 +28,7 @@ GroupState EvaluateGroups(const Node& node) {
         const CanvasGroup* found = nullptr;
         for (const auto& c : n->Components()) {
             if (auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-                g && g->Enabled() && !g->IsDestroyed()) {
+                g && g->Enabled() && !g->IsDestroyRequested()) {
                 found = g;
                 break;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 
@@ -19,7 +20,9 @@ class CanvasGroup : public Component {
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
 
-    std::string TypeName() const override { return "CanvasGroup"; }
+    static constexpr std::string_view kTypeName = "CanvasGroup";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 };
 

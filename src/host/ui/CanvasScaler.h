@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -20,7 +21,9 @@ class CanvasScaler : public Component {
     float matchWidthOrHeight = 0;
     float scaleFactor = 1;  // ConstantPixelSize only
 
-    std::string TypeName() const override { return "CanvasScaler"; }
+    static constexpr std::string_view kTypeName = "CanvasScaler";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 
     float ComputeScaleFactor(Vec2 screenSize) const;

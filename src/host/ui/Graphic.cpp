@@ -12,7 +12,7 @@ void Graphic::ReadFields(FieldReader& reader) {
 }
 
 Rect Graphic::DrawRect() const {
-    return NodeRect(GetNode());
+    return NodeRect(Node());
 }
 
 }  // namespace host

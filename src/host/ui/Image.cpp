@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "host/core/Node.h"
-#include "host/render/Sprites.h"
 #include "host/scene/Template.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/Sprites.h"
 #include "host/ui/UiFields.h"
 
 namespace host {
@@ -26,7 +26,7 @@ void Image::ReadFields(FieldReader& reader) {
 }
 
 void Image::SetNativeSize() {
-    RectTransform* rect = GetNode().GetComponent<RectTransform>();
+    RectTransform* rect = Node().GetComponent<RectTransform>();
     if (!rect || sprite.empty())
         return;
     if (const auto size = SpriteNativeSize(sprite)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/ui/Graphic.h"
 
@@ -24,7 +25,9 @@ class Image : public Graphic {
     bool fillClockwise = true;
     bool preserveAspect = false;
 
-    std::string TypeName() const override { return "Image"; }
+    static constexpr std::string_view kTypeName = "Image";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 
     // Sizes the rect to the sprite's own pixel size; nothing without one.

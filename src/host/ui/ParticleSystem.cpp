@@ -90,7 +90,7 @@ void ParticleSystem::Update() {
         pendingPlay_ = false;
         Play();
     }
-    const float dt = GetRuntime().GetTime().deltaTime;
+    const float dt = Runtime().Time().deltaTime;
     if (dt <= 0 || particles_.empty())
         return;
     const float keep = std::max(0.0f, 1 - drag * dt);

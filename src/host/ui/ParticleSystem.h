@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/Component.h"
@@ -44,7 +45,9 @@ class ParticleSystem : public Component {
     bool fadeOut = true;
     int randomSeed = 1;  // bursts are reproducible
 
-    std::string TypeName() const override { return "ParticleSystem"; }
+    static constexpr std::string_view kTypeName = "ParticleSystem";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 
     // Adds one burst (a second burst adds to the first).

@@ -21,7 +21,7 @@ void RectTransform::ReadFields(FieldReader& reader) {
 }
 
 Rect RectTransform::ParentRect() const {
-    const Node* parent = GetNode().Parent();
+    const host::Node* parent = Node().Parent();
     return parent ? NodeRect(*parent) : Rect{};
 }
 
@@ -45,15 +45,15 @@ Vec2 RectTransform::AnchoredPosition() const {
         return *pendingAnchored_;
     // Until the first layout the local position stands for the anchored one.
     if (!lastReference_)
-        return Vec2(GetNode().LocalPosition());
-    return Vec2(GetNode().LocalPosition()) - AnchorReference();
+        return Vec2(Node().LocalPosition());
+    return Vec2(Node().LocalPosition()) - AnchorReference();
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 position) {
     pendingAnchored_.reset();
     const Vec2 reference = AnchorReference();
-    const Vec3 local = GetNode().LocalPosition();
-    GetNode().SetLocalPosition({reference + position, local.z});
+    const Vec3 local = Node().LocalPosition();
+    Node().SetLocalPosition({reference + position, local.z});
     lastReference_ = reference;
 }
 
@@ -64,22 +64,22 @@ void RectTransform::ApplyLayout() {
     }
     const Vec2 reference = AnchorReference();
     if (lastReference_ && *lastReference_ != reference) {
-        const Vec3 local = GetNode().LocalPosition();
-        GetNode().SetLocalPosition(local + Vec3(reference - *lastReference_, 0));
+        const Vec3 local = Node().LocalPosition();
+        Node().SetLocalPosition(local + Vec3(reference - *lastReference_, 0));
     }
     lastReference_ = reference;
 }
 
 std::array<Vec3, 4> RectTransform::WorldCorners() const {
     const Rect r = LocalRect();
-    const Mat4& m = GetNode().LocalToWorld();
+    const Mat4& m = Node().LocalToWorld();
     auto at = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
     return {at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height),
             at(r.x + r.width, r.y)};
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
-    return RectContainsScreenPoint(GetNode(), LocalRect(), screen);
+    return RectContainsScreenPoint(Node(), LocalRect(), screen);
 }
 
 Rect NodeRect(const Node& node) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -28,7 +29,9 @@ class RectTransform : public Component {
     Vec2 pivot{0.5f, 0.5f};
     Vec2 sizeDelta{100, 100};
 
-    std::string TypeName() const override { return "RectTransform"; }
+    static constexpr std::string_view kTypeName = "RectTransform";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 
     Vec2 AnchoredPosition() const;

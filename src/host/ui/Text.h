@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/ui/Graphic.h"
 
@@ -37,7 +38,9 @@ class Text : public Graphic {
 
     Text() { color = {0, 0, 0, 1}; }
 
-    std::string TypeName() const override { return "Text"; }
+    static constexpr std::string_view kTypeName = "Text";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 };
 

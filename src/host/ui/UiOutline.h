@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -20,7 +21,9 @@ class UiOutline : public Component {
     Vec2 effectDistance{1, -1};
     bool useGraphicAlpha = true;
 
-    std::string TypeName() const override { return "UiOutline"; }
+    static constexpr std::string_view kTypeName = "UiOutline";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 };
 

@@ -11,7 +11,7 @@ void Selectable::ReadFields(FieldReader& reader) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable && IsActiveAndEnabled() && EvaluateGroups(GetNode()).interactable;
+    return interactable && IsActiveAndEnabled() && EvaluateGroups(Node()).interactable;
 }
 
 }  // namespace host

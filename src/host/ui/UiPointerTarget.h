@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 
@@ -25,7 +26,9 @@ class Selectable : public Component, public UiPointerTarget {
   public:
     bool interactable = true;
 
-    std::string TypeName() const override { return "Selectable"; }
+    static constexpr std::string_view kTypeName = "Selectable";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(FieldReader& reader) override;
 
     // Its own flag, the canvas groups above it, and being active and enabled.
@@ -40,7 +43,9 @@ class EventTrigger : public Component, public UiPointerTarget {
     using Handler = std::function<void(const PointerEvent&)>;
     Handler onPointerDown, onPointerUp, onPointerClick, onPointerEnter, onPointerExit;
 
-    std::string TypeName() const override { return "EventTrigger"; }
+    static constexpr std::string_view kTypeName = "EventTrigger";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
 
     void OnPointerDown(const PointerEvent& e) override { Call(onPointerDown, e); }
     void OnPointerUp(const PointerEvent& e) override { Call(onPointerUp, e); }

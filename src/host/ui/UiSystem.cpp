@@ -1,7 +1,6 @@
 #include "host/ui/UiSystem.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "host/core/Log.h"
@@ -17,30 +16,10 @@
 namespace host {
 
 namespace {
-using Handler = void (Component::*)(const PointerEvent&);
-
-// Like the board's delivery: every active component on the node, each on its
-// own (a throwing handler does not stop the others).
-void Deliver(Node& node, Handler handler, const char* name, const PointerEvent& event) {
-    std::vector<Weak<Component>> targets;
-    for (const auto& c : node.Components())
-        targets.emplace_back(c.get());
-    for (const Weak<Component>& weak : targets) {
-        Component* c = weak.Get();
-        if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled())
-            continue;
-        try {
-            (c->*handler)(event);
-        } catch (const std::exception& e) {
-            log::Error("{}.{} on '{}' threw: {}", c->TypeName(), name, node.Name(), e.what());
-        }
-    }
-}
-
 const CanvasGroup* GroupOn(const Node& node) {
     for (const auto& c : node.Components()) {
         if (auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-            g && g->Enabled() && !g->IsDestroyed())
+            g && g->Enabled() && !g->IsDestroyRequested())
             return g;
     }
     return nullptr;
@@ -52,7 +31,7 @@ const Canvas* SortingCanvasOn(const Node& node) {
 }
 
 void FindSortingCanvases(Node& node, std::vector<Canvas*>& out) {
-    if (!node.ActiveInHierarchy() || node.IsDestroyed())
+    if (!node.ActiveInHierarchy() || node.IsDestroyRequested())
         return;
     if (const Canvas* c = SortingCanvasOn(node))
         out.push_back(const_cast<Canvas*>(c));
@@ -62,7 +41,7 @@ void FindSortingCanvases(Node& node, std::vector<Canvas*>& out) {
 
 void CollectBatch(Node& node, GroupState state, bool isBatchRoot,
                   std::vector<UiSystem::DrawItem>& out) {
-    if (!node.ActiveInHierarchy() || node.IsDestroyed())
+    if (!node.ActiveInHierarchy() || node.IsDestroyRequested())
         return;
     // A nested canvas with its own sorting is a batch of its own.
     if (!isBatchRoot && SortingCanvasOn(node))
@@ -73,7 +52,7 @@ void CollectBatch(Node& node, GroupState state, bool isBatchRoot,
     }
     for (const auto& c : node.Components()) {
         Component* component = c.get();
-        if (component->IsDestroyed() || !component->Enabled())
+        if (component->IsDestroyRequested() || !component->Enabled())
             continue;
         if (dynamic_cast<Graphic*>(component) || dynamic_cast<ParticleSystem*>(component))
             out.push_back({component, state});
@@ -84,7 +63,7 @@ void CollectBatch(Node& node, GroupState state, bool isBatchRoot,
 
 void LayoutBelow(Node& node) {
     for (const auto& child : node.Children()) {
-        if (child->IsDestroyed())
+        if (child->IsDestroyRequested())
             continue;
         if (auto* rect = child->GetComponent<RectTransform>())
             rect->ApplyLayout();
@@ -126,7 +105,7 @@ void UiSystem::LayoutCanvases(const std::vector<Canvas*>& canvases) {
     for (Canvas* canvas : canvases) {
         if (!canvas->IsRootCanvas())
             continue;
-        Node& node = canvas->GetNode();
+        Node& node = canvas->Node();
         const float scale = canvas->ScaleFactor();
         const Vec3 centre(screen * 0.5f, 0);
         if (node.Position() != centre)
@@ -148,7 +127,7 @@ std::vector<UiSystem::DrawItem> UiSystem::DrawList() {
     });
     std::vector<DrawItem> items;
     for (Canvas* canvas : canvases)
-        CollectBatch(canvas->GetNode(), EvaluateGroups(canvas->GetNode()), true, items);
+        CollectBatch(canvas->Node(), EvaluateGroups(canvas->Node()), true, items);
     return items;
 }
 
@@ -158,9 +137,9 @@ std::optional<UiSystem::Hit> UiSystem::Raycast(Vec2 screen) {
         auto* graphic = dynamic_cast<Graphic*>(it->component);
         if (!graphic || !graphic->raycastTarget || !it->group.blocksRaycasts)
             continue;
-        if (!RectContainsScreenPoint(graphic->GetNode(), graphic->DrawRect(), screen))
+        if (!RectContainsScreenPoint(graphic->Node(), graphic->DrawRect(), screen))
             continue;
-        return Hit{graphic, ReceiverOf(&graphic->GetNode())};
+        return Hit{graphic, ReceiverOf(&graphic->Node())};
     }
     return std::nullopt;
 }
@@ -168,7 +147,7 @@ std::optional<UiSystem::Hit> UiSystem::Raycast(Vec2 screen) {
 Node* UiSystem::ReceiverOf(Node* from) {
     for (Node* n = from; n; n = n->Parent()) {
         for (const auto& c : n->Components()) {
-            if (!c->IsDestroyed() && c->IsActiveAndEnabled() &&
+            if (!c->IsDestroyRequested() && c->IsActiveAndEnabled() &&
                 dynamic_cast<UiPointerTarget*>(c.get())) {
                 return n;
             }
@@ -178,7 +157,7 @@ Node* UiSystem::ReceiverOf(Node* from) {
 }
 
 bool UiSystem::Accepts(Node* node) {
-    if (!node || node->IsDestroyed() || !node->ActiveInHierarchy())
+    if (!node || node->IsDestroyRequested() || !node->ActiveInHierarchy())
         return false;
     if (!EvaluateGroups(*node).interactable)
         return false;
@@ -204,7 +183,7 @@ bool UiSystem::PointerDown(const PointerEvent& event) {
         state.pressed = hit->target;
         PointerEvent ui = event;
         ui.worldPosition = Vec3(event.screenPosition, 0);
-        Deliver(*hit->target, &Component::OnPointerDown, "OnPointerDown", ui);
+        DeliverPointerEvent(*hit->target, &Component::OnPointerDown, "OnPointerDown", ui);
     }
     return true;
 }
@@ -216,10 +195,10 @@ bool UiSystem::PointerUp(const PointerEvent& event) {
     const auto hit = Raycast(event.screenPosition);
     PointerEvent ui = event;
     ui.worldPosition = Vec3(event.screenPosition, 0);
-    if (Node* node = pressed.Get(); node && !node->IsDestroyed()) {
-        Deliver(*node, &Component::OnPointerUp, "OnPointerUp", ui);
+    if (Node* node = pressed.Get(); node && !node->IsDestroyRequested()) {
+        DeliverPointerEvent(*node, &Component::OnPointerUp, "OnPointerUp", ui);
         if (hit && hit->target == pressed.Get() && Accepts(pressed.Get()))
-            Deliver(*pressed.Get(), &Component::OnPointerClick, "OnPointerClick", ui);
+            DeliverPointerEvent(*pressed.Get(), &Component::OnPointerClick, "OnPointerClick", ui);
     }
     // Handlers may have added pointers: look the state up again.
     PointerState& after = pointers_[event.pointerId];
@@ -250,20 +229,20 @@ void UiSystem::SetHover(PointerState& state, Node* node, const PointerEvent& eve
     if (old == node)
         return;
     state.hovered = node;
-    if (old && !old->IsDestroyed())
-        Deliver(*old, &Component::OnPointerExit, "OnPointerExit", event);
+    if (old && !old->IsDestroyRequested())
+        DeliverPointerEvent(*old, &Component::OnPointerExit, "OnPointerExit", event);
     if (node)
-        Deliver(*node, &Component::OnPointerEnter, "OnPointerEnter", event);
+        DeliverPointerEvent(*node, &Component::OnPointerEnter, "OnPointerEnter", event);
 }
 
 void UiSystem::CancelAll() {
     auto all = std::exchange(pointers_, {});
     for (auto& [id, state] : all) {
         const PointerEvent event{{0, 0}, id, Vec3(0)};
-        if (Node* node = state.pressed.Get(); node && !node->IsDestroyed())
-            Deliver(*node, &Component::OnPointerUp, "OnPointerUp", event);
-        if (Node* node = state.hovered.Get(); node && !node->IsDestroyed())
-            Deliver(*node, &Component::OnPointerExit, "OnPointerExit", event);
+        if (Node* node = state.pressed.Get(); node && !node->IsDestroyRequested())
+            DeliverPointerEvent(*node, &Component::OnPointerUp, "OnPointerUp", event);
+        if (Node* node = state.hovered.Get(); node && !node->IsDestroyRequested())
+            DeliverPointerEvent(*node, &Component::OnPointerExit, "OnPointerExit", event);
     }
 }
 

@@ -28,7 +28,7 @@ void GarageController::AddVehicle(Vehicle* vehicle) {
         return;
     // Only the front vehicle shows.
     if (!queue_.empty())
-        vehicle->GetNode().SetLocalScale({0, 0, 0});
+        vehicle->Node().SetLocalScale({0, 0, 0});
     queue_.push_back(vehicle);
     ShowCount();
 }
@@ -53,7 +53,7 @@ void GarageController::OnNeighborEmptied() {
             self->OnVehicleReleased.Invoke(self.Get(), lot.Get());
     });
     if (!queue_.empty()) {
-        host::tweens::Scale(&queue_.front()->GetNode(), kArrivingScale, kRevealTime)
+        host::tweens::Scale(&queue_.front()->Node(), kArrivingScale, kRevealTime)
             .SetEase(host::Ease::OutQuad)
             .SetDelay(kRevealDelay);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/Component.h"
@@ -31,7 +32,9 @@ class GarageController : public host::Component {
     // Vehicles to create, from the level's garage counts.
     int vehicleNeed = 0;
 
-    std::string TypeName() const override { return "GarageController"; }
+    static constexpr std::string_view kTypeName = "GarageController";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
 
     void SetNeighbor(ParkingLot* lot) { neighborParkingLot_ = lot; }

@@ -45,7 +45,7 @@ std::vector<ParkingLot*> GridUtils::AdjacentLots(const Data::GridData& grid,
     std::vector<ParkingLot*> found;
     for (ParkingLot* side :
          {LotAt(grid, c.group, c.line, c.index + 1), LotAt(grid, c.group, c.line, c.index - 1)}) {
-        if (side && side->GetNode().ActiveInHierarchy())
+        if (side && side->Node().ActiveInHierarchy())
             found.push_back(side);
     }
     for (ParkingLot* across :

@@ -13,9 +13,9 @@ void ParkingLot::Init(bool isInvisible, bool obstacle, bool isEmpty, Data::LotCo
     isObstacle = obstacle;
     isEmptyAtStart = isEmpty;
     coord_ = coord;
-    renderer_ = GetNode().GetComponentInChildren<host::MeshRenderer>(true);
+    renderer_ = Node().GetComponentInChildren<host::MeshRenderer>(true);
     if (isInvisible)
-        GetNode().SetActive(false);
+        Node().SetActive(false);
 }
 
 Vehicle* ParkingLot::GetVehicle() const {
@@ -43,14 +43,14 @@ void ParkingLot::PlaceVehicle(Vehicle* vehicle, bool animate, std::function<void
     vehicle_ = vehicle;
     if (!vehicle)
         return;
-    vehicle->GetNode().SetParent(&GetNode());
+    vehicle->Node().SetParent(&Node());
     if (!animate)
         return;
     isBlocked = true;
     host::Weak<ParkingLot> self(this);
     host::Sequence drive = host::tweens::Sequence();
     drive.AppendInterval(kArriveDelay);
-    drive.Append(host::tweens::Move(&vehicle->GetNode(), GetNode().Position(), kArriveTime)
+    drive.Append(host::tweens::Move(&vehicle->Node(), Node().Position(), kArriveTime)
                      .SetEase(host::Ease::InOutBack));
     drive.AppendInterval(kSettleDelay);
     drive.AppendCallback([self, onArrived = std::move(onArrived)] {
@@ -61,7 +61,7 @@ void ParkingLot::PlaceVehicle(Vehicle* vehicle, bool animate, std::function<void
         if (ParkingLot* lot = self.Get())
             lot->isBlocked = false;
     });
-    drive.SetTarget(&GetNode());
+    drive.SetTarget(&Node());
     arriveSequence_ = drive;
 }
 

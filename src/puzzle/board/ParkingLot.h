@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 #include "host/core/Object.h"
@@ -40,7 +41,9 @@ class ParkingLot : public host::Component {
     // A vehicle has been sent here and is on its way.
     bool isReserved = false;
 
-    std::string TypeName() const override { return "ParkingLot"; }
+    static constexpr std::string_view kTypeName = "ParkingLot";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
 
     void Init(bool isInvisible, bool isObstacle, bool isEmpty, Data::LotCoord coord);
     const Data::LotCoord& Coord() const { return coord_; }

@@ -63,7 +63,7 @@ host::Vec3 Passenger::SeatedOffset(size_t index) const {
 
 void Passenger::Reattach() {
     for (host::Node* part : Parts())
-        part->SetParent(&GetNode());
+        part->SetParent(&Node());
 }
 
 }  // namespace GamePlay::Components

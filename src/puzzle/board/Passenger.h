@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/Component.h"
@@ -23,7 +24,9 @@ class Passenger : public host::Component {
     // Seated parts sit a bit further apart than on the template.
     static constexpr float kSeatedSpread = 1.6f;
 
-    std::string TypeName() const override { return "Passenger"; }
+    static constexpr std::string_view kTypeName = "Passenger";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
 
     // For passengers put together in code; the template sets "meshTransforms".

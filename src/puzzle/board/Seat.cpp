@@ -19,7 +19,7 @@ Passenger* Seat::GetPassenger() const {
 void Seat::SetPassenger(Passenger* passenger) {
     passenger_ = passenger;
     if (passenger)
-        passenger->GetNode().SetParent(&GetNode());
+        passenger->Node().SetParent(&Node());
 }
 
 void Seat::ClearPassenger() {
@@ -47,8 +47,8 @@ void Seat::SwapPassengers(Seat& a, Seat& b) {
 void Seat::SpawnPassenger(const host::TemplateRef& passengerTemplate) {
     if (colorLabel == Data::ColorType::NONE || !passengerTemplate)
         return;
-    host::Node* node = GetRuntime().Templates().Instantiate(passengerTemplate, &GetNode());
-    node->SetPosition(GetNode().Position());
+    host::Node* node = Runtime().Templates().Instantiate(passengerTemplate, &Node());
+    node->SetPosition(Node().Position());
     node->SetRotation(host::Quat(1, 0, 0, 0));
     auto* passenger = node->GetComponent<Passenger>();
     if (!passenger) {
@@ -76,7 +76,7 @@ void Seat::AnimateIntoPlace(std::shared_ptr<host::CompletionSignal> signal, bool
         host::Node* part = passenger->Part(i);
         if (!part)
             continue;
-        part->SetParent(&GetNode());
+        part->SetParent(&Node());
         host::Tween jump =
             host::tweens::LocalJump(part, passenger->SeatedOffset(i), kJumpHeight, 1, kJumpTime);
         jump.SetEase(host::Ease::OutQuad);
@@ -92,7 +92,7 @@ void Seat::AnimateIntoPlace(std::shared_ptr<host::CompletionSignal> signal, bool
     sequence.OnComplete([self, signal] {
         if (Seat* seat = self.Get(); seat && self.IsLive()) {
             if (Passenger* seated = seat->GetPassenger()) {
-                seated->GetNode().SetPosition(seat->GetNode().Position());
+                seated->Node().SetPosition(seat->Node().Position());
                 seated->Reattach();
             }
             seat->isAnimating_ = false;

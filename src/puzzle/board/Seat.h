@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 #include "host/core/Object.h"
@@ -28,7 +29,9 @@ class Seat : public host::Component {
     // Only used while the board is being filled.
     Data::ColorType colorLabel = Data::ColorType::NONE;
 
-    std::string TypeName() const override { return "Seat"; }
+    static constexpr std::string_view kTypeName = "Seat";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
 
     Passenger* GetPassenger() const;
     // Moves the passenger under this seat (it keeps its world place).

@@ -112,7 +112,7 @@ std::vector<ParkingLot*> Vehicle::FindPath(const Data::GridData& grid, const Par
 // ---------------------------------------------------------------- selection
 
 void Vehicle::ShowSelected() {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     if (!selectSequence_.IsActive())
         scaleBeforeSelect_ = node->LocalScale();
     selectSequence_.Kill(false);
@@ -129,14 +129,14 @@ void Vehicle::ShowSelected() {
 void Vehicle::StopSelected() {
     const bool wasSelected = selectSequence_.IsActive();
     selectSequence_.Kill(false);
-    GetNode().SetLocalPosition({0, 0, 0});
+    Node().SetLocalPosition({0, 0, 0});
     // A pulse stopped half way would leave the vehicle a little too big.
     if (wasSelected)
-        GetNode().SetLocalScale(scaleBeforeSelect_);
+        Node().SetLocalScale(scaleBeforeSelect_);
 }
 
 void Vehicle::ShakeDenied() {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     host::Sequence shake = host::tweens::Sequence();
     shake.Append(host::tweens::MoveZ(node, node->Position().z + kShakeDistance, kShakeTime)
                      .SetEase(Ease::InOutBounce));
@@ -286,7 +286,7 @@ host::Sequence Vehicle::BuildMove(const Data::GridData& grid,
                                   std::shared_ptr<host::CompletionSignal> signal, ParkingLot* from,
                                   ParkingLot* to, bool easeOutStart, bool easeInEnd) {
     return BuildMoveFrom(grid, std::move(signal), from, to, easeOutStart, easeInEnd,
-                         GetNode().Position());
+                         Node().Position());
 }
 
 host::Sequence Vehicle::BuildMoveFrom(const Data::GridData& grid,
@@ -294,7 +294,7 @@ host::Sequence Vehicle::BuildMoveFrom(const Data::GridData& grid,
                                       ParkingLot* from, ParkingLot* to, bool easeOutStart,
                                       bool easeInEnd, const Vec3& start) {
     moveSequence_.Kill(true);
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     host::Sequence move = host::tweens::Sequence();
     auto done = [signal] { signal->Signal(); };
     move.OnComplete(done);
@@ -305,8 +305,8 @@ host::Sequence Vehicle::BuildMoveFrom(const Data::GridData& grid,
 
     const Data::LotCoord& fc = from->Coord();
     const Data::LotCoord& tc = to->Coord();
-    const Vec3 fromPos = from->GetNode().Position();
-    const Vec3 target = to->GetNode().Position();
+    const Vec3 fromPos = from->Node().Position();
+    const Vec3 target = to->Node().Position();
     std::vector<Vec3> points;
     if (fc.group == tc.group && fc.line != tc.line) {
         move.Append(host::tweens::Move(node, target, SegmentTime(glm::distance(fromPos, target)))
@@ -338,7 +338,7 @@ host::Sequence Vehicle::BuildMoveFrom(const Data::GridData& grid,
 
 void Vehicle::AppendLegs(host::Sequence& sequence, const std::vector<Vec3>& points,
                          const Vec3& start, bool easeOutStart, bool easeInEnd) {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     Vec3 previous = start;
     for (size_t i = 0; i < points.size(); ++i) {
         const float time = SegmentTime(glm::distance(previous, points[i]));
@@ -365,7 +365,7 @@ host::Sequence Vehicle::StartLeavingEffects() {
     if (roofShown_)
         return {};
     roofShown_ = true;
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     host::Sequence bounce = host::tweens::Sequence();
     bounce.Append(host::tweens::ScaleY(node, kRoofBounceScale, kRoofBounceTime));
     bounce.SetLoops(-1, host::LoopType::Yoyo);
@@ -377,14 +377,13 @@ host::Sequence Vehicle::StartLeavingEffects() {
     if (auto* sound = FindSoundService())
         sound->PlaySound(SoundType::VehicleLeavingSound);
     if (auto* gamePlay = FindGamePlayService())
-        gamePlay->RaiseVehicleCompleted(outline_ ? outline_->GetNode().Position()
-                                                 : node->Position());
+        gamePlay->RaiseVehicleCompleted(outline_ ? outline_->Node().Position() : node->Position());
     return bounce;
 }
 
 void Vehicle::AppendExit(host::Sequence& sequence, const Data::GridData& grid, ParkingLot* lot,
                          float roadOffset, float zTarget) {
-    host::Node* node = &GetNode();
+    host::Node* node = &Node();
     const bool right = ExitsRight(grid, *lot);
     const float exitStart = sequence.Duration(false);
     sequence.Append(host::tweens::MoveZ(node, zTarget, kExitToRoadTime).SetEase(Ease::InBack));
@@ -455,7 +454,7 @@ bool Vehicle::TryLeave(const Data::GridData& grid, ParkingLot* lot) {
     leaveSequence_.Kill(false);
     host::Sequence leave = host::tweens::Sequence();
     leaveSequence_ = leave;
-    const Vec3 position = GetNode().Position();
+    const Vec3 position = Node().Position();
     switch (route) {
         case VehicleExit::Route::OwnRoad:
             AppendExit(leave, grid, lot, column.roadOffset, position.z + column.roadOffset);
@@ -465,7 +464,7 @@ bool Vehicle::TryLeave(const Data::GridData& grid, ParkingLot* lot) {
             const int edge = route == VehicleExit::Route::UpperRoad ? lines - 1 : 0;
             const float offset = GridUtils::RoadOffset(*group, edge);
             ParkingLot* edgeLot = GridUtils::LotAt(grid, c.group, edge, c.index);
-            const float edgeZ = edgeLot ? edgeLot->GetNode().Position().z : position.z;
+            const float edgeZ = edgeLot ? edgeLot->Node().Position().z : position.z;
             AppendExit(leave, grid, lot, offset, edgeZ + offset);
             break;
         }
@@ -479,11 +478,11 @@ bool Vehicle::TryLeave(const Data::GridData& grid, ParkingLot* lot) {
                 // The leg now belongs to the leave sequence, which drives and
                 // ends it; the next leg must not try to finish it on its own.
                 moveSequence_ = {};
-                legStart = best[i]->GetNode().Position();
+                legStart = best[i]->Node().Position();
             }
             ParkingLot* last = best.back();
             const float lastOffset = GridUtils::RoadOffset(grid, last->Coord());
-            AppendExit(leave, grid, last, lastOffset, last->GetNode().Position().z + lastOffset);
+            AppendExit(leave, grid, last, lastOffset, last->Node().Position().z + lastOffset);
             break;
         }
         case VehicleExit::Route::None:
@@ -515,7 +514,7 @@ void Vehicle::KillSequences() {
 }
 
 void Vehicle::DestroyVehicle() {
-    GetNode().Destroy();
+    Node().Destroy();
     KillSequences();
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/Component.h"
@@ -34,7 +35,9 @@ class Vehicle : public host::Component {
     // Four of one colour and done: no longer sorted with its neighbours.
     bool isComplete = false;
 
-    std::string TypeName() const override { return "Vehicle"; }
+    static constexpr std::string_view kTypeName = "Vehicle";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
 
     // For vehicles put together in code; the template sets these fields.

@@ -69,7 +69,7 @@ bool FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
         return false;
     }
     if (!vehiclePrefab) {
-        lastError_ = "the FillController on '" + GetNode().Name() + "' has no vehicle template";
+        lastError_ = "the FillController on '" + Node().Name() + "' has no vehicle template";
         host::log::Error("Filling {}: {}; the board is not filled", level, lastError_);
         return false;
     }
@@ -130,7 +130,7 @@ bool FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
 Vehicle* FillController::MakeVehicle(host::Node* parent) {
     host::Node* node = nullptr;
     try {
-        node = GetRuntime().Templates().Instantiate(vehiclePrefab, parent);
+        node = Runtime().Templates().Instantiate(vehiclePrefab, parent);
     } catch (const host::TemplateError& e) {
         host::log::Error("Vehicle template cannot be built: {}", e.what());
         return nullptr;
@@ -157,7 +157,7 @@ bool FillController::PlaceVehicles(const Data::GridData& grid, int vehicleCount,
             for (int i = 0; i < garage->vehicleNeed; ++i) {
                 if (StopRequested())
                     return false;
-                Vehicle* vehicle = MakeVehicle(&garage->GetNode());
+                Vehicle* vehicle = MakeVehicle(&garage->Node());
                 if (!vehicle)
                     return false;
                 garage->AddVehicle(vehicle);
@@ -192,7 +192,7 @@ bool FillController::PlaceVehicles(const Data::GridData& grid, int vehicleCount,
         if (used < boardPool.size()) {
             vehicle = boardPool[used];
         } else {
-            vehicle = MakeVehicle(&lot->GetNode());
+            vehicle = MakeVehicle(&lot->Node());
             if (!vehicle)
                 return false;
             boardPool.push_back(vehicle);
@@ -200,7 +200,7 @@ bool FillController::PlaceVehicles(const Data::GridData& grid, int vehicleCount,
         ++used;
         ClearLabels(vehicle);
         lot->PlaceVehicle(vehicle, false);
-        vehicle->GetNode().SetLocalPosition({0, 0, 0});
+        vehicle->Node().SetLocalPosition({0, 0, 0});
         return true;
     };
 

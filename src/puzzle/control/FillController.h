@@ -36,7 +36,9 @@ class FillController : public host::Component {
     // stopping). One check for every board; none by default.
     static void SetStopCheck(std::function<bool()> check);
 
-    std::string TypeName() const override { return "FillController"; }
+    static constexpr std::string_view kTypeName = "FillController";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
 
     // `levelName` only names the level in the log. False when the board

@@ -19,7 +19,7 @@ void MouseFollowForHand::ReadFields(host::FieldReader& reader) {
 
 void MouseFollowForHand::Start() {
     pointerWatch_ = host::PointerInput::Watch(
-        GetRuntime(), [this](const host::PointerEvent& event, host::PointerPhase phase) {
+        Runtime(), [this](const host::PointerEvent& event, host::PointerPhase phase) {
             OnPointer(event, phase);
         });
 }
@@ -33,10 +33,10 @@ void MouseFollowForHand::OnPointer(const host::PointerEvent& event, host::Pointe
 }
 
 void MouseFollowForHand::PrimaryPress() {
-    auto* animator = GetNode().GetComponentInChildren<host::Animator>(true);
+    auto* animator = Node().GetComponentInChildren<host::Animator>(true);
     if (!animator) {
         host::log::Warning("MouseFollowForHand on '{}' has no Animator; '{}' is not played",
-                           GetNode().Name(), kPressAnimation);
+                           Node().Name(), kPressAnimation);
         return;
     }
     animator->Play(kPressAnimation);
@@ -45,7 +45,7 @@ void MouseFollowForHand::PrimaryPress() {
 void MouseFollowForHand::Update() {
     if (!pointer_)
         return;
-    const host::Camera* camera = host::Camera::Main(GetRuntime());
+    const host::Camera* camera = host::Camera::Main(Runtime());
     if (!camera)
         return;
     // The pointer's spot on the board's ground plane (y = 0).
@@ -56,7 +56,7 @@ void MouseFollowForHand::Update() {
     if (distance < 0)
         return;
     const host::Vec3 ground = ray.GetPoint(distance);
-    GetNode().SetPosition(ground + host::Vec3(0, yOffset, zOffset));
+    Node().SetPosition(ground + host::Vec3(0, yOffset, zOffset));
 }
 
 }  // namespace GamePlay::Components

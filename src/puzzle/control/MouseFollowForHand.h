@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -26,7 +27,9 @@ class MouseFollowForHand : public host::Component {
     float yOffset = 0;
     float zOffset = 0;
 
-    std::string TypeName() const override { return "MouseFollowForHand"; }
+    static constexpr std::string_view kTypeName = "MouseFollowForHand";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
 
     // The mouse (pointer 0) or the first finger down (pointer 1).

@@ -55,7 +55,7 @@ SortController* SortController::Find(host::Runtime& runtime) {
             return controller;
     }
     for (const auto& root : runtime.Roots()) {
-        if (root->IsDestroyed())
+        if (root->IsDestroyRequested())
             continue;
         if (auto* controller = root->GetComponentInChildren<SortController>(true))
             return controller;
@@ -77,7 +77,7 @@ bool SortController::IsIdle() const {
             continue;
         if (vehicle->AnySeatAnimating())
             return false;
-        if (lot->isBlocked && lot->GetNode().ActiveInHierarchy())
+        if (lot->isBlocked && lot->Node().ActiveInHierarchy())
             return false;  // a garage vehicle is still driving in
     }
     return true;
@@ -138,7 +138,7 @@ void SortController::Start() {
     }
     gamePlay_ = &locator->Get<IGamePlayService>();
     sound_ = &locator->Get<ISoundService>();
-    fill_ = GetNode().GetComponent<FillController>();
+    fill_ = Node().GetComponent<FillController>();
     levelData_ = gamePlay_->CurrentLevel();
 
     // Lot p of line l of group g in the level data describes the same lot of

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/Component.h"
@@ -37,7 +38,9 @@ class SortController : public host::Component {
   public:
     static constexpr const char* kBoardNodeName = "Board";
 
-    std::string TypeName() const override { return "SortController"; }
+    static constexpr std::string_view kTypeName = "SortController";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
 
     // The board of the current scene: the "Board" root's controller, else

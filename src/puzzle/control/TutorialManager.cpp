@@ -27,7 +27,7 @@ host::Task<void> TutorialManager::Begin() {
     // The target is picked by which lot the filling left empty, so wait for
     // the board to be set up whatever order the scene lists its roots in.
     host::Weak<TutorialManager> self(this);
-    SortController* board = SortController::Find(GetRuntime());
+    SortController* board = SortController::Find(Runtime());
     if (board && !board->IsStarted()) {
         host::Weak<SortController> weakBoard(board);
         // A named awaitable: g++ 12 destroys co_await temporaries twice.
@@ -46,12 +46,12 @@ host::Tween TutorialManager::Pulse(host::Node* hand) {
 void TutorialManager::Setup() {
     if (!firstParkingLot_ || targetLots_.size() < 2) {
         host::log::Error("TutorialManager on '{}' needs a first lot and two target lots",
-                         GetNode().Name());
+                         Node().Name());
         return;
     }
     secondParkingLot_ = targetLots_[0]->IsEmpty() ? targetLots_[0] : targetLots_[1];
     ParkingLot* other = secondParkingLot_ == targetLots_[0] ? targetLots_[1] : targetLots_[0];
-    if (auto* collider = other->GetNode().GetComponent<host::BoxCollider>())
+    if (auto* collider = other->Node().GetComponent<host::BoxCollider>())
         collider->SetEnabled(false);
 
     firstTaps_ = firstParkingLot_->OnParkingLotClicked.Subscribe(
@@ -75,7 +75,7 @@ void TutorialManager::OnFirstLotTapped() {
         return;
     secondHand_->SetActive(true);
     const host::Vec3 from = secondHand_->Position();
-    const host::Vec3 lot = secondParkingLot_->GetNode().Position();
+    const host::Vec3 lot = secondParkingLot_->Node().Position();
     host::Weak<TutorialManager> self(this);
     handMove_ =
         host::tweens::Move(secondHand_, {lot.x, from.y, lot.z}, kHandMoveTime).OnComplete([self] {
@@ -93,7 +93,7 @@ void TutorialManager::OnSecondLotTapped() {
     pulse_.Pause();
     if (secondHand_)
         secondHand_->SetActive(false);
-    GetNode().Destroy();
+    Node().Destroy();
 }
 
 void TutorialManager::OnDestroy() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/Component.h"
@@ -28,7 +29,9 @@ class TutorialManager : public host::Component {
 
     enum class Step { Waiting, FirstLot, SecondLot, Done };
 
-    std::string TypeName() const override { return "TutorialManager"; }
+    static constexpr std::string_view kTypeName = "TutorialManager";
+
+    std::string TypeName() const override { return std::string(kTypeName); }
     void ReadFields(host::FieldReader& reader) override;
 
     ParkingLot* FirstParkingLot() const { return firstParkingLot_; }

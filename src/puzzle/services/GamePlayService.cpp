@@ -87,7 +87,7 @@ void GamePlayService::LoadLevel() {
     runtime_.Scenes().LoadScene(currentLevel_.scene);
 
     isPaused_ = false;
-    loadTime_ = runtime_.GetTime().time;
+    loadTime_ = runtime_.Time().time;
     levelLoaded_.Invoke(this);
 }
 

@@ -28,7 +28,7 @@ SoundService::SoundService(host::Node* host, host::Preferences& preferences,
         source_ = host->GetComponent<host::AudioSource>();
     soundEnabled_ = preferences_.GetInt(kSoundEnabledKey, 1) == 1;
     if (host) {
-        host::AudioBackend& audio = host->GetRuntime().Audio();
+        host::AudioBackend& audio = host->Runtime().Audio();
         for (SoundType sound : kAllSoundTypes) {
             const std::string name(ToString(sound));
             if (auto clip = audio.LoadClip(resourcesRoot, "Sounds/" + name))

@@ -1,7 +1,4 @@
-// The asset packer executable. The framework library globs every source of
-// its folder, so the entry point only exists in the packer's own build.
-#ifdef PARKLANE_ASSET_PACKER_MAIN
-
+// The asset packer executable (left out of the framework library).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,5 +21,3 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
-
-#endif

@@ -1,4 +1,4 @@
-#include "host/render/BoardDrawer.h"
+#include "host/render/MeshDrawer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kSeparation = 1e-4f;
-// A board label's fontSize is in fiftieths of a world unit.
+// A label's fontSize is in fiftieths of a world unit.
 constexpr float kLabelUnitsPerPoint = 0.02f;
 // Outline widths are tuned for a 960-pixel-tall screen.
 constexpr float kOutlinePixelsPerWidth = 1.6f / 960.0f;
@@ -129,13 +129,13 @@ float PixelsPerUnit(const Camera& camera, float depth, float height) {
 
 }  // namespace
 
-Vec3 BoardDrawer::Projector::operator()(const Vec3& world) const {
+Vec3 MeshDrawer::Projector::operator()(const Vec3& world) const {
     const Vec4 clip = viewProjection * Vec4(world, 1);
     const float iw = std::fabs(clip.w) > 1e-8f ? 1.0f / clip.w : 1e8f;
     return {(clip.x * iw * 0.5f + 0.5f) * width, (0.5f - clip.y * iw * 0.5f) * height, clip.w};
 }
 
-void BoardDrawer::Draw(Runtime& runtime, Renderer& renderer) {
+void MeshDrawer::Draw(Runtime& runtime, Renderer& renderer) {
     lastShapes_ = 0;
     const Camera* camera = Camera::Main(runtime);
     if (!camera)
@@ -146,7 +146,7 @@ void BoardDrawer::Draw(Runtime& runtime, Renderer& renderer) {
     project.height = static_cast<float>(renderer.Height());
 
     Gather(runtime, *camera, project);
-    Order(camera->GetNode().Position());
+    Order(camera->Node().Position());
     frontSign_ = FrontSign(*camera, project);
 
     std::vector<const Outline*> outlined;
@@ -163,20 +163,20 @@ void BoardDrawer::Draw(Runtime& runtime, Renderer& renderer) {
     DrawLabels(runtime, renderer, *camera, project);
 }
 
-void BoardDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector& project) {
+void MeshDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector& project) {
     items_.clear();
-    const Vec3 eye = camera.GetNode().Position();
-    const Vec3 forward = camera.GetNode().Forward();
+    const Vec3 eye = camera.Node().Position();
+    const Vec3 forward = camera.Node().Forward();
     const float nearPlane = std::max(camera.nearClip, 1e-4f);
     for (const auto& root : runtime.Roots()) {
-        if (root->IsDestroyed())
+        if (root->IsDestroyRequested())
             continue;
         for (MeshRenderer* renderer : root->GetComponentsInChildren<MeshRenderer>()) {
             if (!renderer->IsActiveAndEnabled())
                 continue;
             Item item;
             item.renderer = renderer;
-            item.model = renderer->GetNode().LocalToWorld() * glm::scale(Mat4(1), renderer->size);
+            item.model = renderer->Node().LocalToWorld() * glm::scale(Mat4(1), renderer->size);
             int collapsed = 0;
             for (int c = 0; c < 3; ++c) {
                 if (glm::length(Vec3(item.model[c])) < 1e-6f)
@@ -218,7 +218,7 @@ void BoardDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector
             item.screenMin = screenLo;
             item.screenMax = screenHi;
             item.depth = glm::dot((lo + hi) * 0.5f - eye, forward);
-            Outline* outline = renderer->GetNode().GetComponentInParent<Outline>();
+            Outline* outline = renderer->Node().GetComponentInParent<Outline>();
             if (outline && outline->IsActiveAndEnabled() && outline->outlineWidth > 0)
                 item.outline = outline;
             items_.push_back(item);
@@ -226,7 +226,7 @@ void BoardDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector
     }
 }
 
-void BoardDrawer::Order(const Vec3& cameraPosition) {
+void MeshDrawer::Order(const Vec3& cameraPosition) {
     const size_t n = items_.size();
     order_.clear();
     after_.resize(n);
@@ -299,8 +299,8 @@ void BoardDrawer::Order(const Vec3& cameraPosition) {
     }
 }
 
-void BoardDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector& project,
-                            const Camera& camera) {
+void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector& project,
+                           const Camera& camera) {
     const MeshRenderer& meshRenderer = *item.renderer;
     const Vec2 extent = item.screenMax - item.screenMin;
     const bool coarse = !item.behind && std::max(extent.x, extent.y) < kCoarseBelowPixels;
@@ -358,7 +358,7 @@ void BoardDrawer::EmitShape(Renderer& renderer, const Item& item, const Projecto
     }
     if (indices_.empty())
         return;
-    const std::string& label = meshRenderer.GetNode().Name();
+    const std::string& label = meshRenderer.Node().Name();
     renderer.DrawTriangles(vertices_, indices_, nullptr, label);
 
     // Further materials lay over the first, unlit: a highlight's tint.
@@ -373,10 +373,10 @@ void BoardDrawer::EmitShape(Renderer& renderer, const Item& item, const Projecto
     }
 }
 
-float BoardDrawer::FrontSign(const Camera& camera, const Projector& project) {
+float MeshDrawer::FrontSign(const Camera& camera, const Projector& project) {
     // Which screen winding a face towards the camera has: the projection
     // mirrors or not, so ask it with one triangle that faces the eye.
-    const Node& node = camera.GetNode();
+    const Node& node = camera.Node();
     const Vec3 a = node.Position() + node.Forward() * 10.0f;
     const Vec3 b = a + node.Right(), c = a + node.Up();
     const float towardsEye =
@@ -386,8 +386,7 @@ float BoardDrawer::FrontSign(const Camera& camera, const Projector& project) {
     return (area > 0 ? 1.0f : -1.0f) * towardsEye;
 }
 
-void BoardDrawer::EmitOutline(Renderer& renderer, const Outline& outline,
-                              const Projector& project) {
+void MeshDrawer::EmitOutline(Renderer& renderer, const Outline& outline, const Projector& project) {
     const float width = outline.outlineWidth * kOutlinePixelsPerWidth * project.height;
     const Rgba8 color = ToRgba8(outline.outlineColor);
     vertices_.clear();
@@ -425,27 +424,27 @@ void BoardDrawer::EmitOutline(Renderer& renderer, const Outline& outline,
         }
     }
     if (!indices_.empty())
-        renderer.DrawTriangles(vertices_, indices_, nullptr, outline.GetNode().Name() + "#outline");
+        renderer.DrawTriangles(vertices_, indices_, nullptr, outline.Node().Name() + "#outline");
 }
 
-void BoardDrawer::DrawLabels(Runtime& runtime, Renderer& renderer, const Camera& camera,
-                             const Projector& project) {
-    const Vec3 eye = camera.GetNode().Position();
-    const Vec3 forward = camera.GetNode().Forward();
+void MeshDrawer::DrawLabels(Runtime& runtime, Renderer& renderer, const Camera& camera,
+                            const Projector& project) {
+    const Vec3 eye = camera.Node().Position();
+    const Vec3 forward = camera.Node().Forward();
     const float nearPlane = std::max(camera.nearClip, 1e-4f);
     for (const auto& root : runtime.Roots()) {
-        if (root->IsDestroyed())
+        if (root->IsDestroyRequested())
             continue;
         for (Text* text : root->GetComponentsInChildren<Text>()) {
             if (!text->IsActiveAndEnabled() || text->text.empty() ||
-                text->GetNode().GetComponentInParent<Canvas>()) {
+                text->Node().GetComponentInParent<Canvas>()) {
                 continue;
             }
-            const Vec3 world = text->GetNode().Position();
+            const Vec3 world = text->Node().Position();
             const float depth = glm::dot(world - eye, forward);
             if (depth < nearPlane)
                 continue;
-            const float em = text->fontSize * kLabelUnitsPerPoint * text->GetNode().LossyScale().y *
+            const float em = text->fontSize * kLabelUnitsPerPoint * text->Node().LossyScale().y *
                              PixelsPerUnit(camera, depth, project.height);
             if (em < 1)
                 continue;
@@ -460,7 +459,7 @@ void BoardDrawer::DrawLabels(Runtime& runtime, Renderer& renderer, const Camera&
             draw.origin = Vec2(project(world)) - draw.size * 0.5f;
             draw.hAlign = 1;
             draw.vAlign = 1;
-            const UiOutline* outline = text->GetNode().GetComponent<UiOutline>();
+            const UiOutline* outline = text->Node().GetComponent<UiOutline>();
             if (outline && outline->Enabled()) {
                 TextDraw copy = draw;
                 copy.color = outline->effectColor;
@@ -470,19 +469,19 @@ void BoardDrawer::DrawLabels(Runtime& runtime, Renderer& renderer, const Camera&
                 for (const Vec2& step : UiOutline::kSteps) {
                     const Vec2 shift = step * outline->effectDistance * pixelsPerPoint;
                     copy.origin = draw.origin + Vec2(shift.x, -shift.y);  // screen y runs down
-                    renderer.DrawText(copy, text->GetNode().Name());
+                    renderer.DrawText(copy, text->Node().Name());
                 }
             }
-            renderer.DrawText(draw, text->GetNode().Name());
+            renderer.DrawText(draw, text->Node().Name());
         }
         for (ParticleSystem* system : root->GetComponentsInChildren<ParticleSystem>()) {
             if (!system->IsActiveAndEnabled() || !system->IsAlive() ||
-                system->GetNode().GetComponentInParent<Canvas>()) {
+                system->Node().GetComponentInParent<Canvas>()) {
                 continue;
             }
             vertices_.clear();
             indices_.clear();
-            const Node& node = system->GetNode();
+            const Node& node = system->Node();
             const float scale = node.LossyScale().x;
             for (const Particle& p : system->Particles()) {
                 const Vec3 world = node.TransformPoint(p.position);

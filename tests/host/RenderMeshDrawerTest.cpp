@@ -8,7 +8,7 @@
 
 #include "host/core/Runtime.h"
 #include "host/physics/Camera.h"
-#include "host/render/BoardDrawer.h"
+#include "host/render/MeshDrawer.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/MeshShapes.h"
 #include "host/render/NullRenderer.h"
@@ -25,7 +25,7 @@ namespace host {
 namespace {
 
 // A camera placed like the shipped boards': above and behind, pitched down.
-class RenderBoardTest : public ::testing::Test {
+class MeshDrawerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         runtime.SetScreenSize(540, 960);
@@ -63,10 +63,10 @@ class RenderBoardTest : public ::testing::Test {
 
     Runtime runtime;
     NullRenderer renderer{540, 960};
-    BoardDrawer drawer;
+    MeshDrawer drawer;
 };
 
-TEST_F(RenderBoardTest, APieceIsDrawnAfterWhatItRestsOn) {
+TEST_F(MeshDrawerTest, APieceIsDrawnAfterWhatItRestsOn) {
     // Created top first, so the scene order is the reverse of the right one.
     Node* lot = runtime.CreateNode("LotNode");
     Node* vehicle = runtime.CreateNode("Vehicle", lot);
@@ -82,20 +82,20 @@ TEST_F(RenderBoardTest, APieceIsDrawnAfterWhatItRestsOn) {
     EXPECT_EQ(Draw(), (std::vector<std::string>{"Ground", "Lot", "Body", "Torso", "Head", "Roof"}));
 }
 
-TEST_F(RenderBoardTest, SeparatePiecesGoFarToNear) {
+TEST_F(MeshDrawerTest, SeparatePiecesGoFarToNear) {
     Shape("Near", nullptr, "box", {0, 0.25f, -3}, {1, 0.5f, 1});
     Shape("Far", nullptr, "box", {0, 0.25f, 3}, {1, 0.5f, 1});
     Shape("Middle", nullptr, "box", {0, 0.25f, 0}, {1, 0.5f, 1});
     EXPECT_EQ(Draw(), (std::vector<std::string>{"Far", "Middle", "Near"}));
 }
 
-TEST_F(RenderBoardTest, ARoadSunkInTheGroundIsStillDrawnOverIt) {
+TEST_F(MeshDrawerTest, ARoadSunkInTheGroundIsStillDrawnOverIt) {
     Node* ground = Shape("Ground", nullptr, "box", {0, -0.06f, 0}, {26, 0.1f, 18.5f})->NodePtr();
     Shape("Road", ground, "box", {0, 0.01f, -4.25f}, {22, 0.02f, 1.5f});
     EXPECT_EQ(Draw(), (std::vector<std::string>{"Ground", "Road"}));
 }
 
-TEST_F(RenderBoardTest, OnlyFacesTowardsTheCameraAreDrawn) {
+TEST_F(MeshDrawerTest, OnlyFacesTowardsTheCameraAreDrawn) {
     Shape("Box", nullptr, "box", {0, 0.5f, 0}, {1, 1, 1});
     Draw();
     ASSERT_EQ(renderer.Calls().size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(RenderBoardTest, OnlyFacesTowardsTheCameraAreDrawn) {
     EXPECT_FALSE(renderer.Calls()[0].textured);
 }
 
-TEST_F(RenderBoardTest, UnitMeshesAreClosedAndFaceOutwards) {
+TEST_F(MeshDrawerTest, UnitMeshesAreClosedAndFaceOutwards) {
     for (const char* name : {"box", "cylinder", "sphere", "capsule"}) {
         for (bool coarse : {false, true}) {
             const UnitMesh* mesh = FindUnitMesh(name, coarse);
@@ -124,7 +124,7 @@ TEST_F(RenderBoardTest, UnitMeshesAreClosedAndFaceOutwards) {
     EXPECT_EQ(FindUnitMesh("teapot"), nullptr);
 }
 
-TEST_F(RenderBoardTest, TheTopFaceShowsTheMaterialColour) {
+TEST_F(MeshDrawerTest, TheTopFaceShowsTheMaterialColour) {
     Shape("Lot", nullptr, "box", {0, 0, 0}, {1.35f, 0.05f, 2.4f}, {0.357f, 0.392f, 0.439f, 1});
     Draw();
     ASSERT_EQ(renderer.Calls().size(), 1u);
@@ -134,7 +134,7 @@ TEST_F(RenderBoardTest, TheTopFaceShowsTheMaterialColour) {
     EXPECT_NE(std::find(colours.begin(), colours.end(), Rgba8{91, 100, 112, 255}), colours.end());
 }
 
-TEST_F(RenderBoardTest, TheSecondMaterialIsAHighlightOverlay) {
+TEST_F(MeshDrawerTest, TheSecondMaterialIsAHighlightOverlay) {
     MeshRenderer* lot = Shape("Lot", nullptr, "box", {0, 0, 0}, {1.35f, 0.05f, 2.4f});
     lot->Materials().resize(2);
     lot->Materials()[1].SetColor("_BaseColor", {1, 1, 1, 0});
@@ -147,7 +147,7 @@ TEST_F(RenderBoardTest, TheSecondMaterialIsAHighlightOverlay) {
     EXPECT_EQ(renderer.Calls()[1].vertices.front().color, (Rgba8{255, 255, 255, 100}));
 }
 
-TEST_F(RenderBoardTest, PassengerColoursComeFromThePropertyBlock) {
+TEST_F(MeshDrawerTest, PassengerColoursComeFromThePropertyBlock) {
     MeshRenderer* part =
         Shape("Part", nullptr, "sphere", {0, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, {1, 1, 1, 1});
     part->Materials()[0] = Material();
@@ -161,25 +161,25 @@ TEST_F(RenderBoardTest, PassengerColoursComeFromThePropertyBlock) {
     }
 }
 
-TEST_F(RenderBoardTest, AnOutlineWithAWidthIsDrawnJustBeforeItsShapes) {
+TEST_F(MeshDrawerTest, AnOutlineWithAWidthIsDrawnJustBeforeItsShapes) {
     Shape("Lot", nullptr, "box", {0, 0, 0}, {1.35f, 0.05f, 2.4f});
     MeshRenderer* body = Shape("Body", nullptr, "box", {0, 0.25f, 0}, {1.1f, 0.5f, 2.1f});
-    auto* outline = body->GetNode().AddComponent<Outline>();
+    auto* outline = body->Node().AddComponent<Outline>();
     EXPECT_EQ(Draw(), (std::vector<std::string>{"Lot", "Body"}));
     outline->outlineWidth = 2.7f;
     EXPECT_EQ(Draw(), (std::vector<std::string>{"Lot", "Body#outline", "Body"}));
 }
 
-TEST_F(RenderBoardTest, HiddenAndVanishedShapesAreNotDrawn) {
-    Shape("Hidden", nullptr, "box", {0, 0.5f, 0}, {1, 1, 1})->GetNode().SetActive(false);
+TEST_F(MeshDrawerTest, HiddenAndVanishedShapesAreNotDrawn) {
+    Shape("Hidden", nullptr, "box", {0, 0.5f, 0}, {1, 1, 1})->Node().SetActive(false);
     Shape("Disabled", nullptr, "box", {2, 0.5f, 0}, {1, 1, 1})->SetEnabled(false);
-    Shape("Waiting", nullptr, "box", {-2, 0.5f, 0}, {1, 1, 1})->GetNode().SetLocalScale(Vec3(0));
+    Shape("Waiting", nullptr, "box", {-2, 0.5f, 0}, {1, 1, 1})->Node().SetLocalScale(Vec3(0));
     Shape("Behind", nullptr, "box", {0, 0.5f, -40}, {1, 1, 1});
     Shape("Shown", nullptr, "box", {0, 0.5f, 2}, {1, 1, 1});
     EXPECT_EQ(Draw(), (std::vector<std::string>{"Shown"}));
 }
 
-TEST_F(RenderBoardTest, BoardTextsAreLabelsAtTheirNodeAfterTheShapes) {
+TEST_F(MeshDrawerTest, BoardTextsAreLabelsAtTheirNodeAfterTheShapes) {
     Node* garage = Shape("Garage", nullptr, "box", {-3, 0, 0}, {1.5f, 0.04f, 2.5f})->NodePtr();
     Node* count = runtime.CreateNode("Count", garage);
     count->SetLocalPosition({0, 1.3f, 0});
@@ -201,7 +201,7 @@ TEST_F(RenderBoardTest, BoardTextsAreLabelsAtTheirNodeAfterTheShapes) {
 
 // A label with an outline: four shifted copies in the outline colour, then
 // the text itself on top, all at the label's size.
-TEST_F(RenderBoardTest, ABoardLabelWithAnOutlineDrawsItUnderTheText) {
+TEST_F(MeshDrawerTest, ABoardLabelWithAnOutlineDrawsItUnderTheText) {
     Node* count = runtime.CreateNode("Count");
     count->SetLocalPosition({0, 1.3f, 0});
     auto* text = count->AddComponent<Text>();
@@ -233,7 +233,7 @@ TEST_F(RenderBoardTest, ABoardLabelWithAnOutlineDrawsItUnderTheText) {
     EXPECT_EQ(renderer.Calls().size(), 1u);
 }
 
-TEST_F(RenderBoardTest, TheUiIsDrawnOverTheBoardInCanvasOrder) {
+TEST_F(MeshDrawerTest, TheUiIsDrawnOverTheBoardInCanvasOrder) {
     Shape("Ground", nullptr, "box", {0, -0.06f, 0}, {26, 0.1f, 18.5f});
     UiSystem ui(runtime);
     for (auto [name, order] : {std::pair{"Top", 5}, std::pair{"Bottom", 1}}) {

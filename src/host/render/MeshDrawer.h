@@ -15,21 +15,21 @@ class MeshRenderer;
 class Outline;
 class Runtime;
 
-// Draws the board as Camera::Main() sees it. Every active MeshRenderer is a
-// shaded, back-face culled shape; shapes are ordered far to near by the
-// planes that separate their world boxes (the one on the camera's side of a
-// separating plane cannot be hidden by the other), which is right for boards
-// of separate pieces resting on each other, where a plain distance sort puts
-// a lot over the vehicle standing on it. Extra materials draw over the first
-// as translucent overlays (a lot's highlight), an Outline with a width draws
-// the silhouette of its node's shapes behind them, and texts and particle
-// systems outside any canvas come last, as labels facing the camera (a
+// Draws the scene's meshes as Camera::Main() sees them. Every active
+// MeshRenderer is a shaded, back-face culled shape; shapes are ordered far to
+// near by the planes that separate their world boxes (the one on the camera's
+// side of a separating plane cannot be hidden by the other), which is right
+// for scenes of separate pieces resting on each other, where a plain distance
+// sort puts a slab over the piece standing on it. Extra materials draw over
+// the first as translucent overlays (a highlight), an Outline with a width
+// draws the silhouette of its node's shapes behind them, and texts and
+// particle systems outside any canvas come last, as labels facing the camera (a
 // UiOutline on a label draws its outline under it).
-class BoardDrawer {
+class MeshDrawer {
   public:
     // Direction the light comes from (towards the light), and the share of a
     // colour kept in full shadow. Shading is scaled so that faces looking
-    // straight up show their material colour unchanged: a board seen from
+    // straight up show their material colour unchanged: a scene seen from
     // above keeps the colours it was given.
     Vec3 lightDirection{0.35f, 0.85f, -0.40f};
     float ambient = 0.55f;

@@ -1,4 +1,4 @@
-#include "host/render/Sprites.h"
+#include "host/ui/Sprites.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 
 #include "host/core/Log.h"
 #include "host/device/Paths.h"
-#include "host/render/ImageLimits.h"
+#include "host/ui/ImageLimits.h"
 
 namespace host {
 

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/render/SoftRaster.h"
+
+// The offscreen rasteriser: which pixels a triangle covers (the coloured and
+// the textured fills walk the same spans) and how it blends.
+namespace host {
+namespace {
+
+constexpr Rgba8 kBlack{0, 0, 0, 255};
+
+struct Picture {
+    Picture(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w * h) * 4) {
+        ClearTarget(Target(), kBlack);
+    }
+    PixelTarget Target() { return {pixels.data(), width, height, width * 4}; }
+    Rgba8 At(int x, int y) const {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // '#' where red is set, '.' elsewhere, row by row.
+    std::string Mask() const {
+        std::string out;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                out += At(x, y).r > 0 ? '#' : '.';
+            out += '\n';
+        }
+        return out;
+    }
+    int width, height;
+    std::vector<uint8_t> pixels;
+};
+
+Vertex V(float x, float y, Rgba8 color = {255, 255, 255, 255}, float u = 0, float v = 0) {
+    return {x, y, color, u, v};
+}
+
+void Fill(Picture& picture, const std::vector<Vertex>& vertices) {
+    std::vector<uint32_t> indices(vertices.size());
+    for (uint32_t i = 0; i < indices.size(); ++i)
+        indices[i] = i;
+    FillTriangles(picture.Target(), vertices, indices);
+}
+
+void FillTextured(Picture& picture, const std::vector<Vertex>& vertices) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    std::vector<uint32_t> indices(vertices.size());
+    for (uint32_t i = 0; i < indices.size(); ++i)
+        indices[i] = i;
+    FillTexturedTriangles(picture.Target(), vertices, indices, TextureView{white, 1, 1});
+}
+
+struct CoverCase {
+    const char* name;
+    std::vector<Vertex> triangle;
+    const char* mask;
+};
+
+// Pixel centres on a left or top edge are in, on a right or bottom edge out.
+TEST(SoftRaster, TrianglesCoverThePixelCentresInsideTheirHalfOpenSpans) {
+    const std::vector<CoverCase> cases{
+        {"right angle at the top left", {V(0, 0), V(4, 0), V(0, 4)}, "###.\n##..\n#...\n....\n"},
+        {"the same, wound the other way", {V(0, 0), V(0, 4), V(4, 0)}, "###.\n##..\n#...\n....\n"},
+        {"a flat bottom", {V(2, 0), V(4, 4), V(0, 4)}, "....\n.##.\n.##.\n####\n"},
+        {"partly off the picture: clipped",
+         {V(-4, -4), V(10, -4), V(-4, 10)},
+         "####\n####\n###.\n##..\n"},
+        {"thinner than a pixel centre row",
+         {V(0, 1.6f), V(4, 1.6f), V(2, 1.9f)},
+         "....\n....\n....\n....\n"},
+        {"no area", {V(0, 0), V(2, 2), V(4, 4)}, "....\n....\n....\n....\n"},
+    };
+    for (const CoverCase& c : cases) {
+        Picture flat(4, 4), textured(4, 4);
+        Fill(flat, c.triangle);
+        FillTextured(textured, c.triangle);
+        EXPECT_EQ(flat.Mask(), c.mask) << c.name;
+        EXPECT_EQ(textured.Mask(), c.mask) << c.name << " (textured)";
+    }
+}
+
+// Two triangles of a translucent quad blend each pixel once: no seam along
+// the shared diagonal, and nothing left out.
+TEST(SoftRaster, ATranslucentQuadHasNoSeam) {
+    const Rgba8 half{255, 0, 0, 128};
+    const std::vector<Vertex> quad{V(0, 0, half), V(6, 0, half), V(6, 6, half),
+                                   V(0, 0, half), V(6, 6, half), V(0, 6, half)};
+    for (bool textured : {false, true}) {
+        Picture picture(6, 6);
+        textured ? FillTextured(picture, quad) : Fill(picture, quad);
+        const uint8_t red = picture.At(0, 0).r;
+        EXPECT_NEAR(red, 128, 1) << (textured ? "textured" : "flat");
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                EXPECT_EQ(picture.At(x, y).r, red) << x << "," << y;
+                EXPECT_EQ(picture.At(x, y).a, 255);
+            }
+        }
+    }
+}
+
+TEST(SoftRaster, ColoursBlendAcrossTheTriangle) {
+    Picture picture(8, 1);
+    const Rgba8 red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    Fill(picture, {V(0, -8, red), V(8, -8, blue), V(8, 8, blue), V(0, -8, red), V(8, 8, blue),
+                   V(0, 8, red)});
+    // Left to right, red falls and blue rises, never out of range.
+    for (int x = 1; x < 8; ++x) {
+        EXPECT_LT(picture.At(x, 0).r, picture.At(x - 1, 0).r) << x;
+        EXPECT_GT(picture.At(x, 0).b, picture.At(x - 1, 0).b) << x;
+    }
+    EXPECT_GT(picture.At(0, 0).r, 230);
+    EXPECT_GT(picture.At(7, 0).b, 230);
+}
+
+TEST(SoftRaster, IndicesOutOfRangeAreSkipped) {
+    Picture picture(4, 4);
+    const std::vector<Vertex> vertices{V(0, 0), V(4, 0), V(0, 4)};
+    const std::vector<uint32_t> indices{0, 1, 9, 0, 1, 2};
+    FillTriangles(picture.Target(), vertices, indices);
+    EXPECT_EQ(picture.Mask(), "###.\n##..\n#...\n....\n");
+}
+
+}  // namespace
+}  // namespace host

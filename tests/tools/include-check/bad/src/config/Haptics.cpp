@@ -1,0 +1,3 @@
+#include "config/Haptics.h"
+
+#include "framework/core/Nectra.h"

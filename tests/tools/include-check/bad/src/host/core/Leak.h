@@ -1,0 +1,5 @@
+#pragma once
+
+#include <vector>
+
+#include "puzzle/board/Vehicle.h"

@@ -1,0 +1,4 @@
+#include "puzzle/board/Uses.h"
+
+#include "config/Haptics.h"
+#include "framework/core/EventNames.h"

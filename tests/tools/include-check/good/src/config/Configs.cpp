@@ -1,0 +1,2 @@
+#include "config/Haptics.h"
+#include "framework/core/Nectra.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <SDL.h>
+#include <string>
+
+#include "host/core/Object.h"

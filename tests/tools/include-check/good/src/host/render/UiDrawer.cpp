@@ -1,0 +1,3 @@
+#include "host/render/UiDrawer.h"
+
+#include "host/ui/Image.h"

@@ -1,0 +1,4 @@
+#include "Board.h"
+#include "config/Haptics.h"
+#include "host/core/Node.h"
+#include "puzzle/Board.h"

@@ -1,0 +1,3 @@
+#include "BoardFixture.h"
+#include "common/TempDir.h"
+#include "puzzle/Board.h"
