@@ -73,6 +73,11 @@ void EventDispatcher::Remove(std::string_view eventKey, uint64_t id) {
     RemoveEntry(asyncChannels_, eventKey, id);
 }
 
+host::Subscription EventDispatcher::Handle(std::string_view eventKey, uint64_t id) {
+    return host::Subscription(lifetime_,
+                              [this, key = std::string(eventKey), id] { Remove(key, id); });
+}
+
 void EventDispatcher::ReportFailure(std::string_view eventKey, std::exception_ptr error) const {
     host::log::Error("Handler of '{}' on '{}' threw: {}; removed", eventKey, *name_,
                      Describe(error));
@@ -234,17 +239,14 @@ void EventHub::Subscribe(std::string_view eventKey, SyncHandler handler, const v
 host::Subscription EventHub::Listen(std::string_view eventKey, SyncHandler handler,
                                     std::string_view dispatcherName) {
     EventDispatcher& dispatcher = GetDispatcher(dispatcherName);
-    const uint64_t id = dispatcher.Subscribe(eventKey, std::move(handler), nullptr);
-    return host::Subscription(dispatcher.Lifetime(), [&dispatcher, key = std::string(eventKey),
-                                                      id] { dispatcher.Remove(key, id); });
+    return dispatcher.Handle(eventKey, dispatcher.Subscribe(eventKey, std::move(handler), nullptr));
 }
 
 host::Subscription EventHub::ListenAsync(std::string_view eventKey, AsyncHandler handler,
                                          std::string_view dispatcherName) {
     EventDispatcher& dispatcher = GetDispatcher(dispatcherName);
-    const uint64_t id = dispatcher.SubscribeAsync(eventKey, std::move(handler), nullptr);
-    return host::Subscription(dispatcher.Lifetime(), [&dispatcher, key = std::string(eventKey),
-                                                      id] { dispatcher.Remove(key, id); });
+    return dispatcher.Handle(eventKey,
+                             dispatcher.SubscribeAsync(eventKey, std::move(handler), nullptr));
 }
 
 void EventHub::Subscribe(std::span<const std::string_view> eventKeys, const SyncHandler& handler,

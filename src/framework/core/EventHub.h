@@ -66,7 +66,8 @@ class EventDispatcher {
     uint64_t SubscribeAsync(std::string_view eventKey, AsyncHandler handler, const void* owner);
     // The entry with that id, synchronous or asynchronous; nothing when gone.
     void Remove(std::string_view eventKey, uint64_t id);
-    const host::Lifetime& Lifetime() const { return lifetime_; }
+    // A handle that removes the entry `id` of `eventKey` when it is destroyed.
+    host::Subscription Handle(std::string_view eventKey, uint64_t id);
     void Unsubscribe(std::string_view eventKey, const SyncHandler& handler);
     void UnsubscribeAsync(std::string_view eventKey, const AsyncHandler& handler);
 
