@@ -33,7 +33,6 @@ struct Display::Impl {
     std::map<SDL_FingerID, int> fingers;
     std::map<SDL_Keycode, std::function<void()>> keys;
     bool quit = false;
-    int screenshots = 0;
     Subscription pumpHook;
     Subscription drawHook;
 
@@ -101,14 +100,6 @@ void Display::BindKey(char key, std::function<void()> action) {
     // SDL's key codes are the characters of the unshifted keys.
     const auto code = static_cast<SDL_Keycode>(std::tolower(static_cast<unsigned char>(key)));
     impl_->keys[code] = std::move(action);
-}
-
-bool Display::SaveNextScreenshot() {
-    const std::string name = "parklane-screenshot-" + std::to_string(++impl_->screenshots) + ".png";
-    if (!SaveScreenshot(name))
-        return false;
-    log::Info("Saved {}", name);
-    return true;
 }
 
 Display::~Display() {

@@ -77,9 +77,6 @@ class Display {
     void StopDriving();
     // Draws the current frame and writes it as a PNG.
     bool SaveScreenshot(const std::filesystem::path& path);
-    // The same into "parklane-screenshot-N.png" in the working folder, N
-    // counting up from 1 for this display; logs the name.
-    bool SaveNextScreenshot();
     // Draws the current frame and returns its pixels.
     std::optional<PixelImage> Capture();
 
