@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ComponentNames.h"
 #include "framework/core/RegisterComponents.h"
 #include "host/core/Component.h"
 #include "host/core/Runtime.h"
@@ -15,13 +16,8 @@ TEST(FrameworkComponentNames, EveryComponentIsBuiltByTheNameItReports) {
     host::Runtime runtime;
     host::ComponentRegistry registry;
     Tessora::RegisterFrameworkComponents(registry);
-    for (const char* shipped : {"PageBase", "TipLayer", "TipLoading", "Button"})
-        EXPECT_TRUE(registry.Has(shipped)) << shipped;
-    for (const std::string& name : registry.Names()) {
-        const auto component = registry.Create(name);
-        ASSERT_TRUE(component) << name;
-        EXPECT_EQ(component->TypeName(), name);
-    }
+    testing_support::ExpectEveryComponentBuiltByItsName(
+        registry, {"PageBase", "TipLayer", "TipLoading", "Button"});
 }
 
 }  // namespace

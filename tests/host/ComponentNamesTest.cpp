@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ComponentNames.h"
 #include "host/core/Component.h"
 #include "host/core/Runtime.h"
 #include "host/physics/Camera.h"
@@ -17,17 +18,10 @@ TEST(ComponentNames, EveryHostComponentIsBuiltByTheNameItReports) {
     Runtime runtime;
     ComponentRegistry registry;
     RegisterHostComponents(registry);
-    const auto names = registry.Names();
-    EXPECT_GE(names.size(), 14u);
-    for (const std::string& name : names) {
-        const auto component = registry.Create(name);
-        ASSERT_TRUE(component) << name;
-        EXPECT_EQ(component->TypeName(), name);
-    }
-    for (const char* shipped : {"Camera", "BoxCollider", "MeshRenderer", "Outline", "Image", "Text",
-                                "Canvas", "Selectable", "ParticleSystem"}) {
-        EXPECT_TRUE(registry.Has(shipped)) << shipped;
-    }
+    EXPECT_GE(registry.Names().size(), 14u);
+    testing_support::ExpectEveryComponentBuiltByItsName(
+        registry, {"Camera", "BoxCollider", "MeshRenderer", "Outline", "Image", "Text", "Canvas",
+                   "Selectable", "ParticleSystem"});
 }
 
 TEST(ComponentNames, AnotherNameBuildsTheSameType) {

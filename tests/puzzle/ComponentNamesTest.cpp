@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ComponentNames.h"
 #include "host/core/Component.h"
 #include "host/core/Runtime.h"
 #include "host/scene/Template.h"
@@ -15,16 +16,9 @@ TEST(PuzzleComponentNames, EveryComponentIsBuiltByTheNameItReports) {
     host::Runtime runtime;
     host::ComponentRegistry registry;
     GamePlay::RegisterComponents(registry);
-    for (const char* shipped :
-         {"ParkingLot", "Seat", "Passenger", "Vehicle", "GarageController", "FillController",
-          "SortController", "TutorialManager", "MouseFollowForHand"}) {
-        EXPECT_TRUE(registry.Has(shipped)) << shipped;
-    }
-    for (const std::string& name : registry.Names()) {
-        const auto component = registry.Create(name);
-        ASSERT_TRUE(component) << name;
-        EXPECT_EQ(component->TypeName(), name);
-    }
+    testing_support::ExpectEveryComponentBuiltByItsName(
+        registry, {"ParkingLot", "Seat", "Passenger", "Vehicle", "GarageController",
+                   "FillController", "SortController", "TutorialManager", "MouseFollowForHand"});
 }
 
 }  // namespace
