@@ -98,6 +98,7 @@ TEST_F(AudioStatesTest, SwitchesAreStored) {
 }
 
 struct VolumeCase {
+    const char* name;
     float given;
     float kept;
 };
@@ -105,7 +106,7 @@ struct VolumeCase {
 class AudioVolumeTest : public AudioStatesTest, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(AudioVolumeTest, VolumesAreHeldToTheUnitRange) {
-    const auto [given, kept] = GetParam();
+    const auto [name, given, kept] = GetParam();
     states().SetSoundVolume(given);
     states().SetMusicVolume(given);
     EXPECT_FLOAT_EQ(Manager().soundVolume, kept);
@@ -116,9 +117,12 @@ TEST_P(AudioVolumeTest, VolumesAreHeldToTheUnitRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, AudioVolumeTest,
-                         ::testing::Values(VolumeCase{1.7f, 1.0f}, VolumeCase{-0.2f, 0.0f},
-                                           VolumeCase{1.0f, 1.0f}, VolumeCase{0.0f, 0.0f},
-                                           VolumeCase{0.4f, 0.4f}));
+                         ::testing::Values(VolumeCase{"AboveOne", 1.7f, 1.0f},
+                                           VolumeCase{"BelowZero", -0.2f, 0.0f},
+                                           VolumeCase{"One", 1.0f, 1.0f},
+                                           VolumeCase{"Zero", 0.0f, 0.0f},
+                                           VolumeCase{"Between", 0.4f, 0.4f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioStatesTest, TwoSwitchOnsWithinTheGapGiveOnePulse) {
     states().SetVibration(true);
