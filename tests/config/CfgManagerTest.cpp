@@ -270,6 +270,7 @@ TEST(CfgRows, ColumnsComeInTheExportedOrder) {
 }
 
 struct SourceCase {
+    const char* name;
     const char* path;
     bool source;
 };
@@ -282,12 +283,16 @@ TEST_P(SpreadsheetSourceTest, Decides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SpreadsheetSourceTest,
-    ::testing::Values(SourceCase{"~$book.xlsx", false}, SourceCase{"tables/~$book.xlsx", false},
-                      SourceCase{"data.csv", false}, SourceCase{"Data.XLSM", true},
-                      SourceCase{"tables/Reward.xlsx", true},
-                      SourceCase{"C:\\tables\\Old.XLS", true},
-                      SourceCase{"tables.xlsx/readme", false}, SourceCase{"book.xlsx.bak", false},
-                      SourceCase{"", false}));
+    ::testing::Values(SourceCase{"LockFile", "~$book.xlsx", false},
+                      SourceCase{"LockFileInAFolder", "tables/~$book.xlsx", false},
+                      SourceCase{"Csv", "data.csv", false},
+                      SourceCase{"UpperCaseXlsm", "Data.XLSM", true},
+                      SourceCase{"XlsxInAFolder", "tables/Reward.xlsx", true},
+                      SourceCase{"XlsWithBackslashes", "C:\\tables\\Old.XLS", true},
+                      SourceCase{"FolderNamedLikeABook", "tables.xlsx/readme", false},
+                      SourceCase{"Backup", "book.xlsx.bak", false},
+                      SourceCase{"NoExtension", "book", false}, SourceCase{"Empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CfgSettingsDefaults, MatchTheProjectLayout) {
     CfgSettings settings;
