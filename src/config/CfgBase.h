@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -43,6 +46,34 @@ struct Column {
 
 enum class ColumnRole { Plain, Key };
 
+namespace detail {
+// Whether a cell holds a V as it is: no number from a flag, no whole number
+// from a fraction, none out of the int range.
+inline bool IntFits(const nlohmann::json& cell) {
+    if (cell.is_number_unsigned())
+        return cell.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    if (!cell.is_number_integer())
+        return false;
+    const auto value = cell.get<int64_t>();
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+template <class V>
+bool CellFits(const nlohmann::json& cell) {
+    if constexpr (std::is_same_v<V, int>) {
+        return IntFits(cell);
+    } else if constexpr (std::is_same_v<V, float>) {
+        return cell.is_number();
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        return cell.is_string();
+    } else {
+        static_assert(std::is_same_v<V, std::vector<int>>,
+                      "a column holds int, float, text or "
+                      "int list");
+        return cell.is_array() && std::all_of(cell.begin(), cell.end(), IntFits);
+    }
+}
+}  // namespace detail
+
 template <class Entry, class V, class Owner>
 Column<Entry> MakeColumn(std::string name, V Owner::*ownerField, std::string comment,
                          ColumnRole role = ColumnRole::Plain) {
@@ -52,13 +83,10 @@ Column<Entry> MakeColumn(std::string name, V Owner::*ownerField, std::string com
     column.comment = std::move(comment);
     column.key = role == ColumnRole::Key;
     column.read = [field](const nlohmann::json& cell, Entry& entry) {
-        try {
-            V value = cell.get<V>();
-            entry.*field = std::move(value);
-            return true;
-        } catch (const nlohmann::json::exception&) {
+        if (!detail::CellFits<V>(cell))
             return false;
-        }
+        entry.*field = cell.get<V>();
+        return true;
     };
     column.value = [field](const Entry& entry) { return CfgValue(entry.*field); };
     return column;

@@ -193,6 +193,37 @@ TEST_F(CfgTest, BadRowsAndCellsAreLoggedAndTheRestIsKept) {
     EXPECT_TRUE(log.Contains(Level::Warning, "_mColour"));
 }
 
+TEST_F(CfgTest, ACellMustHoldItsColumnsTypeAsItIs) {
+    WriteTable("TixianCfg", R"({"_entryList": [
+      {"_mKey": true, "_mAmount": 2.5, "_mAdTime": 4294967296, "_mQueue": [1, "2"],
+       "_mQueueShorten": [300, 100]},
+      {"_mKey": 2, "_mAmount": -40, "_mQueue": []}
+    ]})");
+    WriteTable("GoodsItemCfg",
+               R"({"_entryList": [{"_mId": 1, "_mPrice": 5, "_mPurchaseType": 3}]})");
+    Capture log;
+    auto cash = Manager().GetCfg<TixianCfg>();
+    ASSERT_NE(cash, nullptr);
+    ASSERT_EQ(cash->Count(), 2);
+    const auto& first = *cash->GetEntry(0);
+    EXPECT_EQ(first._mKey, 0);
+    EXPECT_EQ(first._mAmount, 0);
+    EXPECT_EQ(first._mAdTime, 0);
+    EXPECT_TRUE(first._mQueue.empty());
+    EXPECT_EQ(first._mQueueShorten, (std::vector<int>{300, 100}));
+    for (const char* column : {"_mKey", "_mAmount", "_mAdTime", "_mQueue"})
+        EXPECT_TRUE(log.Contains(std::string("row 0 column ") + column + " has the wrong type"))
+            << column;
+    EXPECT_EQ(cash->GetEntry(1)->_mAmount, -40);
+
+    auto goods = Manager().GetCfg<GoodsItemCfg>();
+    ASSERT_NE(goods, nullptr);
+    // A whole number is a fine price; a number is no purchase type.
+    EXPECT_FLOAT_EQ(goods->GetEntry(0)->_mPrice, 5.0f);
+    EXPECT_EQ(goods->GetEntry(0)->_mPurchaseType, "");
+    EXPECT_TRUE(log.Contains("row 0 column _mPurchaseType has the wrong type"));
+}
+
 TEST(CfgRows, AddEntryTakesRowsOfTheTableTypeAndOtherwiseAppendsANullRow) {
     Capture log;
     BoxCfg table;
