@@ -67,8 +67,7 @@ bool CellFits(const nlohmann::json& cell) {
         return cell.is_string();
     } else {
         static_assert(std::is_same_v<V, std::vector<int>>,
-                      "a column holds int, float, text or "
-                      "int list");
+                      "a column holds int, float, text or int list");
         return cell.is_array() && std::all_of(cell.begin(), cell.end(), IntFits);
     }
 }
