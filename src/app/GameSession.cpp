@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "config/CfgManager.h"
 #include "host/core/Runtime.h"
 #include "host/device/Preferences.h"
 #include "host/scene/Template.h"
@@ -27,6 +28,8 @@ GameSession::GameSession(SessionSettings settings)
     launch.seed = seed_;
     launcher_ = std::make_unique<Core::Launcher::Launcher>(*runtime_, *preferences_, launch);
     launcher_->InstallLoadHook();
+    // The framework creates the config manager when it starts.
+    Tessora::Cfg::CfgManager::RegisterWithFacade();
 }
 
 GameSession::~GameSession() {
