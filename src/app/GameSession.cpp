@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "config/AudioStates.h"
 #include "config/CfgManager.h"
 #include "host/core/Runtime.h"
 #include "host/device/Preferences.h"
@@ -28,8 +29,10 @@ GameSession::GameSession(SessionSettings settings)
     launch.seed = seed_;
     launcher_ = std::make_unique<Core::Launcher::Launcher>(*runtime_, *preferences_, launch);
     launcher_->InstallLoadHook();
-    // The framework creates the config manager when it starts.
+    // The framework creates the config and audio managers when it starts;
+    // money grants play their sound through the game's audio switches.
     Tessora::Cfg::CfgManager::RegisterWithFacade();
+    Tessora::Audio::AudioStates::Install();
 }
 
 GameSession::~GameSession() {
