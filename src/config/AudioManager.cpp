@@ -89,6 +89,21 @@ host::Task<AudioManager::Clip> AudioManager::GetAudioClip(std::string path) {
     co_return it->second;
 }
 
+host::Task<AudioManager::Clip> AudioManager::LoadClip(std::string path, std::string kind,
+                                                      std::string whatNext) {
+    std::weak_ptr<AudioManager*> alive = alive_;
+    try {
+        Clip clip = co_await GetAudioClip(path);
+        co_return clip;
+    } catch (const host::OperationCanceled&) {
+    } catch (const std::exception& e) {
+        if (!alive.expired())
+            host::log::Error("Audio: loading {} '{}' failed: {}; {}", kind, path, e.what(),
+                             whatNext);
+    }
+    co_return nullptr;
+}
+
 // --- music ---
 
 void AudioManager::PlayMusic(const std::string& path, bool loop) {
@@ -108,18 +123,7 @@ host::Task<void> AudioManager::MusicSequence(std::string path, bool loop, uint64
     }
     source->SetVolume(0);
     std::weak_ptr<AudioManager*> alive = alive_;
-    Clip clip;
-    try {
-        clip = co_await GetAudioClip(path);
-    } catch (const host::OperationCanceled&) {
-        co_return;
-    } catch (const std::exception& e) {
-        if (alive.expired())
-            co_return;
-        host::log::Error("Audio: loading music '{}' failed: {}; the music stays as it was", path,
-                         e.what());
-        clip = nullptr;
-    }
+    const Clip clip = co_await LoadClip(path, "music", "the music stays as it was");
     if (alive.expired())
         co_return;
     // A newer request owns the source now; this late load changes nothing.
@@ -148,17 +152,7 @@ void AudioManager::PlayAmbience(const std::string& path) {
 
 host::Task<void> AudioManager::AmbienceSequence(std::string path) {
     std::weak_ptr<AudioManager*> alive = alive_;
-    Clip clip;
-    try {
-        clip = co_await GetAudioClip(path);
-    } catch (const host::OperationCanceled&) {
-        co_return;
-    } catch (const std::exception& e) {
-        if (!alive.expired())
-            host::log::Error("Audio: loading ambience '{}' failed: {}; no ambience plays", path,
-                             e.what());
-        co_return;
-    }
+    const Clip clip = co_await LoadClip(path, "ambience", "no ambience plays");
     if (alive.expired())
         co_return;
     host::AudioSource* source = AmbienceSource();
@@ -188,17 +182,7 @@ host::Task<void> AudioManager::SoundSequence(std::string path) {
         co_return;
     instances_.try_emplace(path, 0);
     std::weak_ptr<AudioManager*> alive = alive_;
-    Clip clip;
-    try {
-        clip = co_await GetAudioClip(path);
-    } catch (const host::OperationCanceled&) {
-        co_return;
-    } catch (const std::exception& e) {
-        if (!alive.expired())
-            host::log::Error("Audio: loading sound '{}' failed: {}; it is not played", path,
-                             e.what());
-        co_return;
-    }
+    const Clip clip = co_await LoadClip(path, "sound", "it is not played");
     if (alive.expired() || !clip)
         co_return;
     host::AudioSource* source = TakePooledSource();
@@ -254,17 +238,7 @@ void AudioManager::PlayStoppableSound(const std::string& path) {
 
 host::Task<void> AudioManager::StoppableSequence(std::string path) {
     std::weak_ptr<AudioManager*> alive = alive_;
-    Clip clip;
-    try {
-        clip = co_await GetAudioClip(path);
-    } catch (const host::OperationCanceled&) {
-        co_return;
-    } catch (const std::exception& e) {
-        if (!alive.expired())
-            host::log::Error("Audio: loading sound '{}' failed: {}; it is not played", path,
-                             e.what());
-        co_return;
-    }
+    const Clip clip = co_await LoadClip(path, "sound", "it is not played");
     if (alive.expired() || !clip)
         co_return;
     host::AudioSource* source = StoppableSource();

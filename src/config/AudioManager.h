@@ -71,6 +71,9 @@ class AudioManager : public ManagerBase<AudioManager> {
     // The cached clip, or one load through the loader (null when missing).
     // A load that throws passes the error on.
     host::Task<Clip> GetAudioClip(std::string path);
+    // The clip, or null when it cannot be had (logged with `kind` and what
+    // happens next) or the load was cancelled.
+    host::Task<Clip> LoadClip(std::string path, std::string kind, std::string whatNext);
 
     // The host scene object, made on first use; it survives scene changes.
     host::Node* Root();
