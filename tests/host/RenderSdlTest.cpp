@@ -30,6 +30,20 @@
 namespace host {
 namespace {
 
+// Pixels of a rendered text surface that are mostly opaque: glyphs drawn.
+size_t InkPixels(SDL_Surface& picture) {
+    size_t ink = 0;
+    SDL_LockSurface(&picture);
+    for (int y = 0; y < picture.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(picture.pixels) + y * picture.pitch);
+        for (int x = 0; x < picture.w; ++x)
+            ink += (row[x] >> 24) > 128;
+    }
+    SDL_UnlockSurface(&picture);
+    return ink;
+}
+
 const Color kLot{91 / 255.0f, 100 / 255.0f, 112 / 255.0f, 1};
 
 // One lot under a camera looking straight down at it, filling the middle of
@@ -245,15 +259,7 @@ TEST(RenderSdlTest, EveryScriptRendersWithRealGlyphs) {
             ASSERT_NE(picture, nullptr) << script;
             EXPECT_GT(picture->w, 100) << script;
             EXPECT_GT(picture->h, 20) << script;
-            size_t ink = 0;
-            SDL_LockSurface(picture.get());
-            for (int y = 0; y < picture->h; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(
-                    static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
-                for (int x = 0; x < picture->w; ++x)
-                    ink += (row[x] >> 24) > 128;
-            }
-            SDL_UnlockSurface(picture.get());
+            const size_t ink = InkPixels(*picture);
             EXPECT_GT(ink, 200u) << script;
         }
     }
@@ -324,15 +330,7 @@ TEST_P(RenderSdlDamagedFont, TextIsDrawnWithAnotherFace) {
     const char* style = TTF_FontFaceStyleName(font);
     EXPECT_EQ(std::string(style ? style : "?"), expected);
     ASSERT_NE(picture, nullptr);
-    size_t ink = 0;
-    SDL_LockSurface(picture.get());
-    for (int y = 0; y < picture->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
-        for (int x = 0; x < picture->w; ++x)
-            ink += (row[x] >> 24) > 128;
-    }
-    SDL_UnlockSurface(picture.get());
+    const size_t ink = InkPixels(*picture);
     EXPECT_GT(ink, 100u);
 }
 
