@@ -2,7 +2,8 @@
 # ${PROJECT_BINARY_DIR}/resources (next to the parklane executable), from:
 #  - assets/resources, file by file; sound files are left out, because sounds
 #    are made by the build, never copied in;
-#  - the sounds written by the parklane-soundsynth tool;
+#  - the sounds written by the parklane-soundsynth tool (the clips of the
+#    audio manager go into the asset package DefaultPackage, packed here too);
 #  - the Noto fonts of the installed Debian package fonts-noto-core.
 # The `resources` target builds all of it and `parklane` depends on it.
 # Included from the top level after src/app, so the app targets exist.
@@ -32,18 +33,42 @@ function(parklane_resources)
   # src/app/tools/SoundSynth.h.
   add_executable(parklane-soundsynth ${PROJECT_SOURCE_DIR}/src/app/tools/SoundSynth.cpp)
   target_include_directories(parklane-soundsynth PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  # The puzzle's sounds are resources; the audio manager's clips go into the
+  # asset package, which it loads them from asynchronously.
   set(sounds
     Sounds/ButtonClickedSound Sounds/PassengerMoveSound Sounds/WinSound Sounds/LoseSound
-    Sounds/VehicleLeavingSound
-    Audio/Game_beijing Audio/Game_button Audio/Game_btnError Audio/Game_money)
+    Sounds/VehicleLeavingSound)
   list(TRANSFORM sounds PREPEND ${out_dir}/)
   list(TRANSFORM sounds APPEND .wav)
-  add_custom_command(OUTPUT ${sounds}
-    COMMAND parklane-soundsynth ${out_dir}
+  set(package_sounds_dir ${PROJECT_BINARY_DIR}/package-sounds)
+  set(package_sounds Game_beijing Game_button Game_btnError Game_money)
+  list(TRANSFORM package_sounds PREPEND ${package_sounds_dir}/)
+  list(TRANSFORM package_sounds APPEND .wav)
+  add_custom_command(OUTPUT ${sounds} ${package_sounds}
+    COMMAND parklane-soundsynth ${out_dir} ${package_sounds_dir}
     DEPENDS parklane-soundsynth
     COMMENT "Synthesising the game's sounds"
     VERBATIM)
   list(APPEND outputs ${sounds})
+
+  # The asset package "DefaultPackage": assets/package and the synthesised
+  # clips, repacked whenever one of them changes.
+  set(package_out ${PROJECT_BINARY_DIR}/DefaultPackage)
+  file(GLOB_RECURSE package_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/package/*)
+  # The list of package files, rewritten only when it changes: a file taken
+  # out of the package repacks it too.
+  list(JOIN package_sources "\n" package_list)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/DefaultPackage.sources
+    CONTENT "${package_list}\n" @ONLY)
+  add_custom_command(
+    OUTPUT ${package_out}/DefaultPackage.manifest.json
+    COMMAND asset_packer ${PROJECT_SOURCE_DIR}/assets/package ${package_sounds_dir}
+      ${package_out} DefaultPackage
+    DEPENDS asset_packer ${package_sources} ${package_sounds}
+      ${PROJECT_BINARY_DIR}/DefaultPackage.sources
+    COMMENT "Packing assets/package and the synthesised clips into DefaultPackage"
+    VERBATIM)
+  add_custom_target(default_package ALL DEPENDS ${package_out}/DefaultPackage.manifest.json)
 
   # Fonts come from the system at build time; texts in Latin, Cyrillic,
   # Vietnamese, Thai and Bengali need all of them.
@@ -69,8 +94,8 @@ function(parklane_resources)
   add_custom_target(resources ALL DEPENDS ${outputs})
   # Through app, everything that reads app::ResourcesRoot() (the game, its
   # tests, the benchmarks) finds the folder assembled before it runs.
-  add_dependencies(parklane resources)
-  add_dependencies(app resources)
+  add_dependencies(parklane resources default_package)
+  add_dependencies(app resources default_package)
 endfunction()
 
 parklane_resources()

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
+#include "framework/res/ResManager.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Await.h"
@@ -11,29 +13,36 @@
 #include "host/core/Log.h"
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
-#include "host/device/Paths.h"
 
 namespace Tessora::Audio {
 
 namespace {
 
-// Loads finish on a later frame, as every resource load does, so callers
-// never rely on a clip arriving at once.
-host::Task<AudioManager::Clip> LoadFromBackend(host::Runtime* runtime, std::string path) {
-    co_await host::NextFrame();
-    co_return runtime->Audio().LoadClip(host::Paths::ResourcesRoot(), path);
+// Clips are assets of the package: the resource manager reads them on its
+// worker, and the audio backend decodes the bytes on the main thread.
+host::Task<AudioManager::Clip> LoadFromPackage(host::Runtime* runtime, std::string path) {
+    Res::ResManager* res = Res::ResManager::Instance();
+    if (!res) {
+        host::log::Error("Audio: no resource manager to load '{}' from; nothing is played", path);
+        co_return nullptr;
+    }
+    const Res::AssetPtr asset = co_await res->LoadAsync(path);
+    if (!asset)
+        co_return nullptr;
+    const std::string name = std::filesystem::path(path).filename().string();
+    co_return runtime->Audio().DecodeClip(name, asset->bytes);
 }
 
-AudioManager::ClipLoader BackendLoader(host::Runtime& runtime) {
+AudioManager::ClipLoader PackageLoader(host::Runtime& runtime) {
     host::Runtime* rt = &runtime;
-    return [rt](std::string path) { return LoadFromBackend(rt, std::move(path)); };
+    return [rt](std::string path) { return LoadFromPackage(rt, std::move(path)); };
 }
 
 }  // namespace
 
 AudioManager::AudioManager(host::Runtime& runtime, ClipLoader loader)
     : runtime_(runtime),
-      loader_(loader ? std::move(loader) : BackendLoader(runtime)),
+      loader_(loader ? std::move(loader) : PackageLoader(runtime)),
       alive_(std::make_shared<AudioManager*>(this)) {}
 
 AudioManager::~AudioManager() = default;
@@ -211,7 +220,8 @@ host::AudioSource* AudioManager::TakePooledSource() {
     host::AudioSource* source = MakeSource("Sound" + std::to_string(++sourcesMade_));
     source->SetVolume(nextSoundVolume);
     source->loop = false;
-    source->SetMute(muted);
+    // Muted sounds stay muted in sources made later.
+    source->SetMute(muted || soundsMuted_);
     busy_.push_back(source);
     return source;
 }
@@ -265,6 +275,7 @@ void AudioManager::SetSoundVolume(float v) {
 }
 
 void AudioManager::MuteSounds(bool mute) {
+    soundsMuted_ = mute;
     for (auto* source : free_)
         source->SetMute(mute);
     for (auto* source : busy_)

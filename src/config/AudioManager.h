@@ -35,8 +35,8 @@ class AudioManager : public ManagerBase<AudioManager> {
 
     static constexpr std::string_view kNodeName = "Nectra.AudioManager";
 
-    // Without a loader, clips come from the sound resources through the
-    // runtime's audio backend, one frame after they are asked for.
+    // Without a loader, clips are loaded asynchronously from the asset package
+    // through the resource manager and decoded by the runtime's audio backend.
     explicit AudioManager(host::Runtime& runtime, ClipLoader loader = {});
     ~AudioManager() override;
 
@@ -110,6 +110,7 @@ class AudioManager : public ManagerBase<AudioManager> {
     std::map<std::string, Clip> clips_;
     std::map<std::string, int> instances_;
     uint64_t musicRequest_ = 0;
+    bool soundsMuted_ = false;
     int sourcesMade_ = 0;
     // Running sequences hold a weak copy and stop once the manager is gone.
     std::shared_ptr<AudioManager*> alive_;

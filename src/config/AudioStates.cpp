@@ -118,10 +118,9 @@ void AudioStates::StopMusic() {
 }
 
 void AudioStates::PauseMusic() {
-    // The host source has no pause; stopping keeps the clip, and the next
-    // request for the same music starts it again.
+    // The clip stays; the next request for the same music goes on from here.
     if (auto* manager = Manager("pausing music"))
-        manager->MusicSource()->Stop();
+        manager->MusicSource()->Pause();
 }
 
 void AudioStates::PlaySfx(const std::string& name, float scale) {

@@ -51,10 +51,15 @@ TEST(SoundSynth, MakesEveryClipTheGameAsksFor) {
     std::set<std::string> made;
     for (const SynthSound& s : Sounds())
         made.insert(s.path);
-    const std::set<std::string> wanted = {
-        "Sounds/ButtonClickedSound", "Sounds/PassengerMoveSound",  "Sounds/WinSound",
-        "Sounds/LoseSound",          "Sounds/VehicleLeavingSound", "Audio/Game_beijing",
-        "Audio/Game_button",         "Audio/Game_btnError",        "Audio/Game_money"};
+    const std::set<std::string> wanted = {"Sounds/ButtonClickedSound",
+                                          "Sounds/PassengerMoveSound",
+                                          "Sounds/WinSound",
+                                          "Sounds/LoseSound",
+                                          "Sounds/VehicleLeavingSound",
+                                          "Game_beijing",
+                                          "Game_button",
+                                          "Game_btnError",
+                                          "Game_money"};
     EXPECT_EQ(made, wanted);
     EXPECT_EQ(Sounds().size(), wanted.size()) << "no clip twice";
 }
@@ -86,7 +91,7 @@ TEST(SoundSynth, TheWavHeaderDescribesTheSamples) {
 TEST(SoundSynth, LengthsFitWhatEachClipIsFor) {
     for (const SynthSound& s : Sounds()) {
         SCOPED_TRACE(s.path);
-        if (s.path == "Audio/Game_beijing") {
+        if (s.path == "Game_beijing") {
             EXPECT_TRUE(s.loops);
             EXPECT_GE(Seconds(s), 8.0);
             EXPECT_LE(Seconds(s), 16.0);
@@ -149,18 +154,33 @@ TEST(SoundSynth, RendersTheSameBytesEveryTime) {
 TEST(SoundSynth, WritesFilesTheAudioLayerFindsWithTheirLengths) {
     TempDir first("first"), second("second");
     std::string error;
-    ASSERT_TRUE(app::tools::WriteSounds(first.Path(), error)) << error;
-    ASSERT_TRUE(app::tools::WriteSounds(second.Path(), error)) << error;
+    ASSERT_TRUE(app::tools::WriteSounds(first.Path() / "res", first.Path() / "pkg", error))
+        << error;
+    ASSERT_TRUE(app::tools::WriteSounds(second.Path() / "res", second.Path() / "pkg", error))
+        << error;
     host::NullAudioBackend audio;
     for (const SynthSound& s : Sounds()) {
         SCOPED_TRACE(s.path);
-        const auto file = first.Path() / (s.path + ".wav");
+        const char* store = s.store == app::tools::SoundStore::Package ? "pkg" : "res";
+        const auto file = first.Path() / store / (s.path + ".wav");
         EXPECT_EQ(std::filesystem::file_size(file), 44 + 2 * s.samples.size());
-        EXPECT_TRUE(ReadFile(file) == ReadFile(second.Path() / (s.path + ".wav")))
+        EXPECT_TRUE(ReadFile(file) == ReadFile(second.Path() / store / (s.path + ".wav")))
             << "two runs, same bytes";
-        auto clip = audio.LoadClip(first.Path(), s.path);
+        // Resources are found by file; package clips arrive as bytes.
+        auto clip = s.store == app::tools::SoundStore::Package
+                        ? audio.DecodeClip(s.path, ReadFile(file))
+                        : audio.LoadClip(first.Path() / store, s.path);
         ASSERT_TRUE(clip);
         EXPECT_NEAR(clip->lengthSeconds, Seconds(s), 1e-4);
+    }
+}
+
+TEST(SoundSynth, TheAudioManagersClipsGoToThePackage) {
+    for (const SynthSound& s : Sounds()) {
+        SCOPED_TRACE(s.path);
+        const bool sound = s.path.starts_with("Sounds/");
+        EXPECT_EQ(s.store,
+                  sound ? app::tools::SoundStore::Resources : app::tools::SoundStore::Package);
     }
 }
 
@@ -169,7 +189,7 @@ TEST(SoundSynth, AFolderThatCannotBeMadeIsAnError) {
     std::filesystem::create_directories(dir.Path());
     std::ofstream(dir.Path() / "Sounds") << "a file where the folder should go";
     std::string error;
-    EXPECT_FALSE(app::tools::WriteSounds(dir.Path(), error));
+    EXPECT_FALSE(app::tools::WriteSounds(dir.Path(), dir.Path() / "pkg", error));
     EXPECT_NE(error.find("Sounds"), std::string::npos) << error;
 }
 

@@ -232,6 +232,24 @@ TEST_F(AudioManagerTest, VolumesReachEverySource) {
         EXPECT_TRUE(source->Mute());
 }
 
+TEST_F(AudioManagerTest, MutedSoundsStayMutedInSourcesMadeLater) {
+    manager_->MuteSounds(true);
+    manager_->PlaySound("click");
+    Frames(2);
+    ASSERT_EQ(manager_->BusySourceCount(), 1u);
+    EXPECT_TRUE(manager_->BusySources()[0]->Mute());
+    EXPECT_FALSE(manager_->MusicSource()->Mute()) << "muting sounds leaves the music";
+
+    Frames(20);
+    manager_->MuteSounds(false);
+    for (int i = 0; i < 2; ++i)
+        manager_->PlaySound("click");
+    Frames(2);
+    ASSERT_EQ(manager_->BusySourceCount(), 2u);
+    for (auto* source : manager_->BusySources())
+        EXPECT_FALSE(source->Mute());
+}
+
 TEST_F(AudioManagerTest, UnmutingRestartsTheRequestedMusic) {
     manager_->PlayMusic("song_a", true);
     Frames(2);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "common/TempDir.h"
 #include "config/AudioManager.h"
@@ -11,6 +13,7 @@
 #include "config/Haptics.h"
 #include "framework/core/Nectra.h"
 #include "framework/data/PlayerData.h"
+#include "framework/res/ResManager.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/Runtime.h"
@@ -26,15 +29,13 @@ using Tessora::Audio::AudioStates;
 using Tessora::Audio::Haptics;
 using Tessora::Data::PlayerData;
 
-// The framework started with the audio parts installed, over sound files in
-// a private resources folder.
+// The framework started with the audio parts installed; the clips come from
+// the game's own asset package, as in the game.
 class AudioStatesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         root_ = temp_.Path();
         std::filesystem::create_directories(root_ / "resources");
-        for (const char* name : {"Game_beijing", "Game_money", "Game_button"})
-            std::ofstream(root_ / "resources" / (std::string(name) + ".wav")) << "not a real wav";
         host::Paths::Configure(root_ / "data", root_ / "resources");
         PlayerData::SetPreferences(&preferences_);
         states().Reset();
@@ -42,6 +43,7 @@ class AudioStatesTest : public ::testing::Test {
         AudioStates::Install();
         runtime_ = std::make_unique<host::Runtime>();
         Nectra::Initialize(*runtime_);
+        OpenPackage();
         Haptics::enabled = true;
         Haptics::Attach(&device_, "Pixel 7");
     }
@@ -54,6 +56,29 @@ class AudioStatesTest : public ::testing::Test {
         PlayerData::SetPreferences(nullptr);
         states().Reset();
         host::Paths::ResetForTests();
+    }
+
+    // Opens the package and reads the bundle that holds the clips, so later
+    // clip loads in a test finish within a frame or two.
+    void OpenPackage() {
+        auto* res = Tessora::Res::ResManager::Instance();
+        ASSERT_TRUE(res);
+        res->SetPackageRoot(PARKLANE_GAME_PACKAGE_DIR);
+        auto init = res->InitAsync();
+        Drive(init);
+        ASSERT_TRUE(res->IsReady());
+        auto clip = Manager().GetAudioClip(std::string(AudioStates::kMoneySound));
+        Drive(clip);
+        ASSERT_TRUE(clip.IsCompleted() && clip.Result()) << "the package holds the money sound";
+        EXPECT_GT(clip.Result()->lengthSeconds, 0.05f);
+    }
+    template <class T>
+    void Drive(host::Task<T>& task) {
+        for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) {
+            runtime_->Step(1.0f / 60);
+            if (!task.IsCompleted())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     static AudioStates& states() { return AudioStates::Instance(); }
@@ -196,9 +221,15 @@ TEST_F(AudioStatesTest, MusicSwitchStartsAndStopsTheBackgroundMusic) {
     EXPECT_EQ(Manager().loadedMusic, AudioStates::kBackgroundMusic);
     states().SetMusic(false);
     EXPECT_FALSE(Manager().MusicSource()->IsPlaying());
+    EXPECT_TRUE(Manager().MusicSource()->IsPaused());
     states().SetMusic(true);
     Frames(3);
     EXPECT_TRUE(Manager().MusicSource()->IsPlaying());
+    // Switching music back on goes on with the song rather than starting it over.
+    size_t starts = 0;
+    for (const auto& played : Backend().History())
+        starts += played.clip == AudioStates::kBackgroundMusic;
+    EXPECT_EQ(starts, 1u);
 }
 
 TEST_F(AudioStatesTest, AMissingClipLogsAndPlaysNothing) {

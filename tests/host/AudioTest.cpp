@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "TestWav.h"
 #include "common/TempDir.h"
@@ -61,6 +64,54 @@ TEST_F(AudioTest, SourcePlaysThroughItsGroupAndStopsWhenTheClipEnds) {
     const size_t before = Backend().History().size();
     source->PlayOneShot(*clip);
     EXPECT_EQ(Backend().History().size(), before) << "an inactive source stays silent";
+}
+
+TEST_F(AudioTest, DecodesClipsFromBytesAndRefusesWhatIsNoSound) {
+    std::ifstream in(root_ / "Sounds" / "WinSound.wav", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+    auto clip = Backend().DecodeClip("WinSound", bytes);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "WinSound");
+    EXPECT_NEAR(clip->lengthSeconds, 0.5f, 1e-3);
+
+    const std::string text = "{\"not\": \"a sound\"}";
+    const std::vector<uint8_t> garbage(text.begin(), text.end());
+    EXPECT_FALSE(Backend().DecodeClip("Garbage", garbage));
+    EXPECT_FALSE(Backend().DecodeClip("Empty", {}));
+}
+
+TEST_F(AudioTest, APausedSourceGoesOnFromWhereItWas) {
+    Node* node = runtime_.CreateNode("Player");
+    auto* source = node->AddComponent<AudioSource>();
+    source->clip = Backend().LoadClip(root_, "Sounds/WinSound");
+    source->Play();
+    for (int i = 0; i < 15; ++i)  // a quarter of the half-second clip
+        runtime_.Step(1.0f / 60);
+    source->Pause();
+    EXPECT_TRUE(source->IsPaused());
+    EXPECT_FALSE(source->IsPlaying());
+    for (int i = 0; i < 60; ++i)  // paused time does not count
+        runtime_.Step(1.0f / 60);
+
+    source->Play();
+    EXPECT_FALSE(source->IsPaused());
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(Backend().History().size(), 1u) << "resumed, not started again";
+    for (int i = 0; i < 10; ++i)
+        runtime_.Step(1.0f / 60);
+    EXPECT_TRUE(source->IsPlaying());
+    for (int i = 0; i < 10; ++i)
+        runtime_.Step(1.0f / 60);
+    EXPECT_FALSE(source->IsPlaying()) << "the rest of the clip has played";
+
+    // Stopping a paused source forgets the pause: the next play starts over.
+    source->Play();
+    source->Pause();
+    source->Stop();
+    EXPECT_FALSE(source->IsPaused());
+    source->Play();
+    EXPECT_EQ(Backend().History().size(), 3u);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TestWav.h"
 #include "common/TempDir.h"
@@ -93,6 +95,34 @@ TEST_F(SdlAudioBackendTest, ABrokenWavIsNullWithALogLine) {
     log::Capture capture;
     EXPECT_FALSE(backend_->LoadClip(root_, "Sounds/Broken"));
     EXPECT_TRUE(capture.Contains(log::Level::Error, "Broken.wav")) << "the log names the file";
+}
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SdlAudioBackendTest, DecodesBytesOfAPackagedClip) {
+    auto clip = backend_->DecodeClip("Tone", ReadBytes(root_ / "Sounds" / "Tone.wav"));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "Tone");
+    EXPECT_NEAR(clip->lengthSeconds, 0.5f, 0.01f);
+    EXPECT_GT(backend_->Play(*clip, 1, 1, false), 0);
+
+    log::Capture capture;
+    EXPECT_FALSE(backend_->DecodeClip("Broken", ReadBytes(root_ / "Sounds" / "Broken.wav")));
+    EXPECT_FALSE(backend_->DecodeClip("Empty", {}));
+    EXPECT_TRUE(capture.Contains(log::Level::Error, "'Broken'")) << "the log names the clip";
+}
+
+TEST_F(SdlAudioBackendTest, APausedVoiceIsNotPlayingUntilResumed) {
+    const int voice = backend_->Play(*tone_, 1, 1, true);
+    ASSERT_GT(voice, 0);
+    backend_->SetPaused(voice, true);
+    EXPECT_FALSE(backend_->IsPlaying(voice));
+    backend_->SetPaused(voice, false);
+    EXPECT_TRUE(backend_->IsPlaying(voice));
+    backend_->SetPaused(voice + 100, true);  // never handed out: harmless
 }
 
 TEST_F(SdlAudioBackendTest, AVoicePlaysUntilStopped) {

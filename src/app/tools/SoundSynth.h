@@ -19,10 +19,16 @@ namespace app::tools {
 
 inline constexpr int kSynthRate = 44100;  // mono, 16-bit PCM
 
+// Where a clip ships: the built-in resources (the puzzle's sound service
+// plays these by file) or the asset package (the audio manager loads these
+// asynchronously through the resource manager).
+enum class SoundStore { Resources, Package };
+
 struct SynthSound {
-    std::string path;  // resource path without extension: "Sounds/WinSound"
+    std::string path;  // path without extension: "Sounds/WinSound", "Game_money"
     bool loops = false;
     std::vector<int16_t> samples;
+    SoundStore store = SoundStore::Resources;
 };
 
 namespace synth {
@@ -463,6 +469,7 @@ struct Recipe {
     bool loops;
     double peak;  // of full scale
     Buffer (*render)();
+    SoundStore store = SoundStore::Resources;
 };
 
 inline const std::vector<Recipe>& Recipes() {
@@ -472,10 +479,10 @@ inline const std::vector<Recipe>& Recipes() {
         {"Sounds/WinSound", false, 0.7, Win},
         {"Sounds/LoseSound", false, 0.7, Lose},
         {"Sounds/VehicleLeavingSound", false, 0.7, VehicleLeaving},
-        {"Audio/Game_beijing", true, 0.6, Background},
-        {"Audio/Game_button", false, 0.7, GameButton},
-        {"Audio/Game_btnError", false, 0.7, GameButtonError},
-        {"Audio/Game_money", false, 0.7, GameMoney},
+        {"Game_beijing", true, 0.6, Background, SoundStore::Package},
+        {"Game_button", false, 0.7, GameButton, SoundStore::Package},
+        {"Game_btnError", false, 0.7, GameButtonError, SoundStore::Package},
+        {"Game_money", false, 0.7, GameMoney, SoundStore::Package},
     };
     return recipes;
 }
@@ -496,7 +503,7 @@ inline void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 inline std::vector<SynthSound> RenderSounds() {
     std::vector<SynthSound> sounds;
     for (const synth::Recipe& r : synth::Recipes())
-        sounds.push_back({r.path, r.loops, synth::ToPcm(r.render(), r.peak)});
+        sounds.push_back({r.path, r.loops, synth::ToPcm(r.render(), r.peak), r.store});
     return sounds;
 }
 
@@ -528,10 +535,14 @@ inline std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int r
     return out;
 }
 
-// Writes "<root>/<path>.wav" for every sound. False, with `error` set, when a
+// Writes "<root>/<path>.wav" for every sound, the root being the resources or
+// the package folder by the sound's store. False, with `error` set, when a
 // file cannot be written.
-inline bool WriteSounds(const std::filesystem::path& root, std::string& error) {
+inline bool WriteSounds(const std::filesystem::path& resourcesRoot,
+                        const std::filesystem::path& packageRoot, std::string& error) {
     for (const SynthSound& sound : RenderSounds()) {
+        const std::filesystem::path& root =
+            sound.store == SoundStore::Package ? packageRoot : resourcesRoot;
         const std::filesystem::path file = root / (sound.path + ".wav");
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string_view>
 
 #include "host/core/Runtime.h"
 
@@ -11,23 +12,39 @@ namespace {
 
 // Reads the play length from a PCM WAV header; 1 s when it cannot tell, which
 // is plenty for "is it still playing" in a simulation.
-float WavLengthSeconds(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char header[44] = {};
-    if (!in.read(header, sizeof header))
+float WavLengthSeconds(std::span<const uint8_t> header) {
+    if (header.size() < 44)
         return 1.0f;
-    auto u32 = [&](int at) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(header[at])) |
-               static_cast<uint32_t>(static_cast<unsigned char>(header[at + 1])) << 8 |
-               static_cast<uint32_t>(static_cast<unsigned char>(header[at + 2])) << 16 |
-               static_cast<uint32_t>(static_cast<unsigned char>(header[at + 3])) << 24;
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(header[at]) | static_cast<uint32_t>(header[at + 1]) << 8 |
+               static_cast<uint32_t>(header[at + 2]) << 16 |
+               static_cast<uint32_t>(header[at + 3]) << 24;
     };
-    if (std::string_view(header, 4) != "RIFF" || std::string_view(header + 8, 4) != "WAVE") {
+    auto tag = [&](size_t at) {
+        return std::string_view(reinterpret_cast<const char*>(header.data()) + at, 4);
+    };
+    if (tag(0) != "RIFF" || tag(8) != "WAVE")
         return 1.0f;
-    }
     const uint32_t byteRate = u32(28);
     const uint32_t dataBytes = u32(40);
     return byteRate > 0 ? static_cast<float>(dataBytes) / static_cast<float>(byteRate) : 1.0f;
+}
+
+float WavFileLengthSeconds(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    uint8_t header[44] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return 1.0f;
+    return WavLengthSeconds(header);
+}
+
+bool LooksLikeSound(std::span<const uint8_t> bytes) {
+    auto starts = [&](std::string_view tag) {
+        return bytes.size() >= tag.size() &&
+               std::equal(tag.begin(), tag.end(), bytes.begin(),
+                          [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; });
+    };
+    return (starts("RIFF") && bytes.size() >= 12) || starts("OggS");
 }
 
 }  // namespace
@@ -53,7 +70,17 @@ std::shared_ptr<AudioClip> NullAudioBackend::LoadClip(const std::filesystem::pat
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::filesystem::path(resourcePath).filename().string();
     clip->file = file;
-    clip->lengthSeconds = file.extension() == ".wav" ? WavLengthSeconds(file) : 1.0f;
+    clip->lengthSeconds = file.extension() == ".wav" ? WavFileLengthSeconds(file) : 1.0f;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> NullAudioBackend::DecodeClip(const std::string& name,
+                                                        std::span<const uint8_t> bytes) {
+    if (!LooksLikeSound(bytes))
+        return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->lengthSeconds = WavLengthSeconds(bytes);
     return clip;
 }
 
@@ -68,11 +95,17 @@ void NullAudioBackend::Stop(int voice) {
     std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
 }
 
+void NullAudioBackend::SetPaused(int voice, bool paused) {
+    for (auto& v : voices_)
+        if (v.id == voice)
+            v.paused = paused;
+}
+
 void NullAudioBackend::SetVolume(int, float) {}
 
 bool NullAudioBackend::IsPlaying(int voice) const {
     return std::any_of(voices_.begin(), voices_.end(),
-                       [&](const Voice& v) { return v.id == voice; });
+                       [&](const Voice& v) { return v.id == voice && !v.paused; });
 }
 
 void AudioBackend::AttachTo(Runtime& runtime) {
@@ -83,7 +116,7 @@ void AudioBackend::AttachTo(Runtime& runtime) {
 
 void NullAudioBackend::Update(float unscaledDeltaTime) {
     for (auto& v : voices_) {
-        if (!v.loop)
+        if (!v.loop && !v.paused)
             v.remaining -= unscaledDeltaTime;
     }
     std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.remaining <= 0; });

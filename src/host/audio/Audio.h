@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,9 +37,16 @@ class AudioBackend {
     // when there is no such file or it cannot be decoded.
     virtual std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& resourcesRoot,
                                                 const std::string& resourcePath) = 0;
+    // Decodes a WAV or OGG file's bytes (an asset loaded from a package); null
+    // when they cannot be decoded. `name` names the clip.
+    virtual std::shared_ptr<AudioClip> DecodeClip(const std::string& name,
+                                                  std::span<const uint8_t> bytes) = 0;
     // A voice id (> 0), or 0 when nothing could be played.
     virtual int Play(const AudioClip& clip, float volume, float pitch, bool loop) = 0;
     virtual void Stop(int voice) = 0;
+    // A paused voice keeps its place and sounds again from there once
+    // unpaused; while paused it does not count as playing.
+    virtual void SetPaused(int voice, bool paused) = 0;
     virtual void SetVolume(int voice, float volume) = 0;
     virtual bool IsPlaying(int voice) const = 0;
     // Advance time (for backends that simulate playback).
@@ -63,8 +72,11 @@ class NullAudioBackend : public AudioBackend {
 
     std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& resourcesRoot,
                                         const std::string& resourcePath) override;
+    std::shared_ptr<AudioClip> DecodeClip(const std::string& name,
+                                          std::span<const uint8_t> bytes) override;
     int Play(const AudioClip& clip, float volume, float pitch, bool loop) override;
     void Stop(int voice) override;
+    void SetPaused(int voice, bool paused) override;
     void SetVolume(int voice, float volume) override;
     bool IsPlaying(int voice) const override;
     void Update(float unscaledDeltaTime) override;
@@ -77,6 +89,7 @@ class NullAudioBackend : public AudioBackend {
         int id;
         float remaining;  // seconds; looping voices never run out
         bool loop;
+        bool paused = false;
     };
     std::vector<Played> history_;
     std::vector<Voice> voices_;

@@ -14,6 +14,12 @@ float AudioSource::EffectiveVolume(float scale) const {
 void AudioSource::Play() {
     if (!clip)
         return;
+    if (paused_ && voice_ != 0) {
+        paused_ = false;
+        Runtime().Audio().SetVolume(voice_, EffectiveVolume());
+        Runtime().Audio().SetPaused(voice_, false);
+        return;
+    }
     Stop();
     voice_ = Runtime().Audio().Play(*clip, EffectiveVolume(), pitch, loop);
 }
@@ -22,10 +28,18 @@ void AudioSource::Stop() {
     if (voice_ != 0 && NodePtr())
         Runtime().Audio().Stop(voice_);
     voice_ = 0;
+    paused_ = false;
+}
+
+void AudioSource::Pause() {
+    if (voice_ == 0 || paused_ || !NodePtr())
+        return;
+    paused_ = true;
+    Runtime().Audio().SetPaused(voice_, true);
 }
 
 bool AudioSource::IsPlaying() const {
-    return voice_ != 0 && Runtime().Audio().IsPlaying(voice_);
+    return voice_ != 0 && !paused_ && Runtime().Audio().IsPlaying(voice_);
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {

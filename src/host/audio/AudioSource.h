@@ -22,8 +22,13 @@ class AudioSource : public Component {
     float pitch = 1;
     bool loop = false;
 
+    // Starts the clip from the beginning, or, when paused, goes on from where
+    // it was paused.
     void Play();
     void Stop();
+    void Pause();
+    bool IsPaused() const { return paused_; }
+    // False while paused.
     bool IsPlaying() const;
     void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
     bool Mute() const { return mute_; }
@@ -37,6 +42,7 @@ class AudioSource : public Component {
     float EffectiveVolume(float scale = 1) const;
     int voice_ = 0;
     bool mute_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace host

@@ -182,6 +182,21 @@ SdlAudioBackend::SdlAudioBackend(Key, std::unique_ptr<Device> device, int channe
 // freed afterwards (SDL_mixer allows that).
 SdlAudioBackend::~SdlAudioBackend() = default;
 
+namespace {
+
+std::shared_ptr<AudioClip> MakeClip(std::string name, ChunkPtr chunk) {
+    auto data = std::make_shared<SdlClip>();
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->lengthSeconds =
+        static_cast<float>(chunk->alen) / static_cast<float>(kFrequency * kBytesPerFrame);
+    data->chunk = std::move(chunk);
+    clip->backendData = std::move(data);
+    return clip;
+}
+
+}  // namespace
+
 std::shared_ptr<AudioClip> SdlAudioBackend::LoadClip(const std::filesystem::path& resourcesRoot,
                                                      const std::string& resourcePath) {
     const std::filesystem::path file = FindSoundFile(resourcesRoot, resourcePath);
@@ -192,15 +207,24 @@ std::shared_ptr<AudioClip> SdlAudioBackend::LoadClip(const std::filesystem::path
         log::Error("Sound {} cannot be decoded: {}", file.string(), Mix_GetError());
         return nullptr;
     }
-    auto data = std::make_shared<SdlClip>();
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::filesystem::path(resourcePath).filename().string();
+    auto clip = MakeClip(std::filesystem::path(resourcePath).filename().string(), std::move(chunk));
     clip->file = file;
-    clip->lengthSeconds =
-        static_cast<float>(chunk->alen) / static_cast<float>(kFrequency * kBytesPerFrame);
-    data->chunk = std::move(chunk);
-    clip->backendData = std::move(data);
     return clip;
+}
+
+std::shared_ptr<AudioClip> SdlAudioBackend::DecodeClip(const std::string& name,
+                                                       std::span<const uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+        log::Error("Sound '{}' cannot be decoded: {} bytes; nothing is played", name, bytes.size());
+        return nullptr;
+    }
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    ChunkPtr chunk(in ? Mix_LoadWAV_RW(in, 1) : nullptr);
+    if (!chunk) {
+        log::Error("Sound '{}' cannot be decoded: {}; nothing is played", name, Mix_GetError());
+        return nullptr;
+    }
+    return MakeClip(name, std::move(chunk));
 }
 
 int SdlAudioBackend::Play(const AudioClip& clip, float volume, float pitch, bool loop) {
@@ -255,6 +279,16 @@ void SdlAudioBackend::Stop(int voice) {
     channelVoice_[static_cast<size_t>(channel)] = 0;
 }
 
+void SdlAudioBackend::SetPaused(int voice, bool paused) {
+    const int channel = ChannelOf(voice);
+    if (channel < 0)
+        return;
+    if (paused)
+        Mix_Pause(channel);
+    else
+        Mix_Resume(channel);
+}
+
 void SdlAudioBackend::SetVolume(int voice, float volume) {
     const int channel = ChannelOf(voice);
     if (channel >= 0)
@@ -263,7 +297,7 @@ void SdlAudioBackend::SetVolume(int voice, float volume) {
 
 bool SdlAudioBackend::IsPlaying(int voice) const {
     const int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
 }
 
 float SdlAudioBackend::VoiceVolume(int voice) const {

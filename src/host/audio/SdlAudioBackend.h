@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,8 +48,11 @@ class SdlAudioBackend : public AudioBackend {
     // missing or cannot be decoded (the latter is logged).
     std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& resourcesRoot,
                                         const std::string& resourcePath) override;
+    std::shared_ptr<AudioClip> DecodeClip(const std::string& name,
+                                          std::span<const uint8_t> bytes) override;
     // 0 when the clip was not loaded by this backend or every channel is busy.
     int Play(const AudioClip& clip, float volume, float pitch, bool loop) override;
+    void SetPaused(int voice, bool paused) override;
     void Stop(int voice) override;
     void SetVolume(int voice, float volume) override;
     bool IsPlaying(int voice) const override;
