@@ -50,7 +50,8 @@ class LanguageFontCache {
 // material of the style its own material names, and `fontWeight`.
 class LanguageFont : public LanguageObserver {
   public:
-    int fontWeight = 400;
+    static constexpr int kDefaultFontWeight = 400;  // regular
+    int fontWeight = kDefaultFontWeight;
 
     static constexpr std::string_view kTypeName = "LanguageFont";
     std::string TypeName() const override { return std::string(kTypeName); }

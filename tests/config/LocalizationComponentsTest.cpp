@@ -228,6 +228,12 @@ TEST_F(LanguageFontTest, TwoMaterialsOfOneStyleKeepTheFolderFromBeingUsed) {
     EXPECT_EQ(text->fontAsset->name, "LatinFace-Regular");
 }
 
+TEST_F(LanguageFontTest, TheWeightIsRegularUnlessTheTemplateSaysOtherwise) {
+    host::Node* node = Build(R"({"name": "Title_txt", "components": [
+        {"type": "RichText", "fontWeight": 700}, {"type": "LanguageFont"}]})");
+    EXPECT_EQ(node->GetComponent<host::RichText>()->fontWeight, 400);
+}
+
 TEST_F(LanguageFontTest, ABrokenMaterialIsLoggedAndLeftOut) {
     AddFont("English", "LatinFace-Regular.ttf");
     AddMaterial("English", "LatinFace-Regular - Outline",
