@@ -1,6 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+
+#include "config/LanguageType.h"
 
 namespace app {
 
@@ -13,6 +17,23 @@ bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+// The country code in upper case when the game has a language for it, else
+// empty.
+std::string KnownCountryCode(const std::string& text) {
+    std::string upper = text;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const auto& codes = Tessora::Cfg::kCountryCodes;
+    return std::find(codes.begin(), codes.end(), upper) != codes.end() ? upper : std::string();
+}
+
+std::string CountryCodeList() {
+    std::string list;
+    for (std::string_view code : Tessora::Cfg::kCountryCodes)
+        list += (list.empty() ? "" : ", ") + std::string(code);
+    return list;
 }
 
 }  // namespace
@@ -31,6 +52,8 @@ std::string UsageText() {
            "  --screenshot FILE    write the last frame as a PNG when the run ends\n"
            "  --check-levels       the bot plays every shipped level; fails if one is never won\n"
            "  --seeds K            with --check-levels: seeds per level (default 5)\n"
+           "  --language CODE      store the player's country (US, BR, IN, ...) and play in "
+           "its language\n"
            "  --help               show this text\n";
 }
 
@@ -151,6 +174,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.seeds = n;
             seedsGiven = true;
+        } else if (name == "--language") {
+            if (!takeValue())
+                return result;
+            o.country = KnownCountryCode(value);
+            if (o.country.empty()) {
+                result.error = "--language needs a country code, one of " + CountryCodeList() +
+                               ", not '" + value + "'";
+                return result;
+            }
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;

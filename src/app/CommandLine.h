@@ -23,6 +23,9 @@ struct Options {
     bool checkLevels = false;         // play every shipped level with the bot
     int64_t seeds = 5;                // seeds per level for --check-levels
     bool help = false;
+    // A country code (upper case) stored as the player's country, so the
+    // game starts in its language; empty: the stored one stays.
+    std::string country;
 };
 
 struct ParseResult {

@@ -188,6 +188,8 @@ int RunGame(const Options& options) {
     SessionSettings session;
     session.resourcesRoot = resources;
     session.seed = seed;
+    if (!options.country.empty())
+        session.country = options.country;
     session.preferences =
         std::make_unique<host::SqlitePreferences>(host::SqlitePreferences::DefaultPath());
     GameSession game(std::move(session));

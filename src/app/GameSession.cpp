@@ -2,6 +2,15 @@
 
 #include "config/AudioStates.h"
 #include "config/CfgManager.h"
+#include "config/I18NManager.h"
+#include "config/LanguageDataLoader.h"
+#include "config/LanguageFont.h"
+#include "config/RegisterComponents.h"
+#include "framework/core/Nectra.h"
+#include "framework/core/RegisterComponents.h"
+#include "framework/data/PlayerData.h"
+#include "framework/page/TipPages.h"
+#include "host/core/Log.h"
 #include "host/core/Runtime.h"
 #include "host/device/Preferences.h"
 #include "host/scene/Template.h"
@@ -13,6 +22,17 @@ namespace app {
 
 using Core::Services::GamePlay::GamePlayService;
 using Core::Services::GamePlay::IGamePlayService;
+using Tessora::Cfg::I18NManager;
+using Tessora::Data::PlayerData;
+
+namespace {
+host::Task<void> InitLanguageFromCountry(std::string country) {
+    co_await I18NManager::InitLanguage(country);
+    host::log::Info("Game language {} in effect with {} texts",
+                    Tessora::Cfg::LanguageTypeName(I18NManager::Current()),
+                    I18NManager::Texts().size());
+}
+}  // namespace
 
 GameSession::GameSession(SessionSettings settings)
     : seed_(settings.seed),
@@ -23,6 +43,10 @@ GameSession::GameSession(SessionSettings settings)
     // The launcher registers the host and game components before the first scene.
     if (settings.startLevel)
         preferences_->SetInt(GamePlayService::kLastLevelKey, *settings.startLevel);
+    // Player values are this session's preferences.
+    PlayerData::SetPreferences(preferences_.get());
+    if (settings.country)
+        PlayerData::SetCountry(*settings.country);
 
     Core::Launcher::LaunchSettings launch;
     launch.resourcesRoot = settings.resourcesRoot;
@@ -33,14 +57,39 @@ GameSession::GameSession(SessionSettings settings)
     // money grants play their sound through the game's audio switches.
     Tessora::Cfg::CfgManager::RegisterWithFacade();
     Tessora::Audio::AudioStates::Install();
+
+    // Pages are built from framework and localisation components as well.
+    Tessora::RegisterFrameworkComponents(runtime_->Templates().Registry());
+    Tessora::Cfg::RegisterConfigComponents(runtime_->Templates().Registry());
+    // The framework (and with it the config manager) starts at load, after
+    // the launcher; the language follows once it is up.
+    Tessora::Nectra::InstallLoadHook(*runtime_);
+    runtime_->AddLoadHook([this] { StartLocalization(); });
+}
+
+void GameSession::StartLocalization() {
+    // The launch sequence will own this when it exists: the texts are
+    // refilled whenever the language asks for it, and the language comes
+    // from the stored country (empty: the default language).
+    languageData_ = Tessora::Nectra::Listen(
+        I18NManager::EventOnUpdateCfg,
+        [](const Tessora::EventData&) { Tessora::Cfg::LanguageDataLoader::InitLanguageData(); });
+    Tessora::Page::TipService::Instance().SetTextLookup(&I18NManager::GetValue);
+    InitLanguageFromCountry(PlayerData::GetCountry().value_or("")).Forget();
 }
 
 GameSession::~GameSession() {
     // Scene objects go first, while the services they point at still exist;
     // then the launcher drops the services.
     runtime_->Shutdown();
+    languageData_.Reset();
+    Tessora::Page::TipService::Instance().SetTextLookup({});
+    Tessora::Cfg::LanguageFontCache::Clear();
+    Tessora::Nectra::Shutdown();
     launcher_.reset();
     runtime_.reset();
+    if (PlayerData::Preferences() == preferences_.get())
+        PlayerData::SetPreferences(nullptr);
 }
 
 void GameSession::Start() {

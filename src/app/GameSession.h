@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+
+#include "host/core/Subscription.h"
 
 namespace host {
 class Preferences;
@@ -28,6 +31,9 @@ struct SessionSettings {
     std::unique_ptr<host::Preferences> preferences;
     // Stored as the saved level before the launch, so a tool can start anywhere.
     std::optional<int32_t> startLevel;
+    // Stored as the player's country before the launch, as the login stores
+    // it; the game then starts in its language.
+    std::optional<std::string> country;
 };
 
 // One run of the game: a runtime that knows every component a board scene
@@ -52,10 +58,15 @@ class GameSession {
     Core::Services::GamePlay::GamePlayService* GamePlay() const;
 
   private:
+    // Once the framework is up: the texts follow the language, which comes
+    // from the stored country.
+    void StartLocalization();
+
     uint64_t seed_;
     std::unique_ptr<host::Preferences> preferences_;
     std::unique_ptr<host::Runtime> runtime_;
     std::unique_ptr<Core::Launcher::Launcher> launcher_;
+    host::Subscription languageData_;
 };
 
 }  // namespace app

@@ -82,3 +82,29 @@ TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every country the game has a language for, in any case; nothing else.
+TEST(CommandLineTest, LanguageTakesTheFourteenCountryCodes) {
+    for (const char* code :
+         {"US", "PH", "ID", "BR", "RU", "MX", "IN", "PK", "TH", "VN", "EG", "BD", "NG", "MY"}) {
+        const auto r = ParseCommandLine({"--language", code});
+        EXPECT_EQ(r.error, "") << code;
+        EXPECT_EQ(r.options.country, code);
+    }
+    EXPECT_EQ(ParseCommandLine({"--language=br"}).options.country, "BR");
+    EXPECT_EQ(ParseCommandLine({"--language", "vN"}).options.country, "VN");
+    EXPECT_EQ(ParseCommandLine({}).options.country, "");
+
+    for (const char* code : {"DE", "FR", "", "USA", "b r"}) {
+        const auto r = ParseCommandLine({"--language", code});
+        EXPECT_NE(r.error.find("--language needs a country code, one of US, PH,"),
+                  std::string::npos)
+            << code << ": " << r.error;
+        EXPECT_NE(r.error.find(std::string("not '") + code + "'"), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(ParseCommandLine({"--language"}).error, "--language needs a value");
+}
+
+}  // namespace

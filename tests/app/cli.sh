@@ -122,6 +122,26 @@ stop-during-start)
   # Ten thousand filling attempts end in this line; a stopped filling never gets there.
   grep -q "found no colour assignment" "$work/err" && fail "the filling ran to its end"
   ;;
+language)
+  # The country is stored as the login stores it, and the game starts in its
+  # language, this run and the next.
+  run --headless --fast --frames 10 --data-dir "$work/data" --language br
+  [ "$(code)" = 0 ] || fail "--language br: exit $(code): $(tail -2 "$work/err")"
+  grep -q "i18n InitLanguage countryCode:BR" "$work/err" || fail "not stored upper case"
+  grep -q "Game language BR in effect" "$work/err" || fail "BR not in effect: $(grep -i language "$work/err")"
+  run --headless --fast --frames 10 --data-dir "$work/data"
+  grep -q "Game language BR in effect" "$work/err" || fail "the next run forgot BR"
+  run --headless --fast --frames 10 --data-dir "$work/data" --language=TH
+  grep -q "Game language TH in effect" "$work/err" || fail "TH not in effect"
+  # No stored country: the default language.
+  run --headless --fast --frames 10 --data-dir "$work/fresh"
+  grep -q "Game language US in effect" "$work/err" || fail "a fresh install is not in US"
+  # A country without a language is a usage error, and nothing runs.
+  run --headless --fast --frames 10 --data-dir "$work/data" --language DE
+  [ "$(code)" = 2 ] || fail "--language DE: exit $(code), not 2"
+  grep -q -- "--language needs a country code" "$work/err" || fail "no message: $(head -1 "$work/err")"
+  grep -q "starting" "$work/err" && fail "--language DE started the game"
+  ;;
 *)
   fail "unknown case"
   ;;

@@ -10,6 +10,7 @@
 #include "framework/core/Nectra.h"
 #include "framework/res/AssetPacker.h"
 #include "framework/res/Bundle.h"
+#include "framework/res/FontAssets.h"
 #include "framework/res/NetAssetLoader.h"
 #include "framework/res/ResManager.h"
 #include "framework/res/ResSettings.h"
@@ -221,6 +222,34 @@ TEST_F(Resources, SyncLoadsFromBuiltInResourcesByStem) {
     auto all = Nectra::LoadAll("Nectra");
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]->path, "Nectra/Cfgs/Items");
+}
+
+// One folder holds a language's fonts and style materials; each typed load
+// takes its own kind and passes over the rest.
+TEST_F(Resources, AFontFolderLoadsAsFontsAndAsMaterials) {
+    const std::string font = std::string("\0\1\0\0", 4) + std::string(200, 'x');
+    WriteFile(root_ / "resources/Nectra/Fonts/Thai/NotoSansThai-Regular.ttf", font);
+    WriteFile(root_ / "resources/Nectra/Fonts/Thai/NotoSansThai-Regular - Outline.json",
+              R"({"fontMaterial": {"outlineColor": [1, 0, 0], "outlineWidth": 0.25}})");
+    WriteFile(root_ / "resources/Nectra/Fonts/Thai/notes.json", R"({"author": "someone"})");
+    WriteFile(root_ / "resources/Nectra/Fonts/Thai/NotoSansThai-Regular - Bad.json",
+              R"({"fontMaterial": {"faceColor": "red"}})");
+
+    const auto fonts = Nectra::LoadAll<host::FontAsset>("Nectra/Fonts/Thai");
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_EQ(fonts[0]->name, "NotoSansThai-Regular");
+    EXPECT_EQ(fonts[0]->bytes.size(), font.size());
+
+    host::log::Capture log;
+    const auto materials = Nectra::LoadAll<host::FontMaterial>("Nectra/Fonts/Thai");
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0]->name, "NotoSansThai-Regular - Outline");
+    EXPECT_EQ(materials[0]->outlineColor, (host::Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(materials[0]->outlineWidth, 0.25f);
+    EXPECT_EQ(materials[0]->faceColor, (host::Color{1, 1, 1, 1}));
+    EXPECT_TRUE(log.Contains(host::log::Level::Warning,
+                             "NotoSansThai-Regular - Bad cannot be used: fontMaterial.faceColor"));
+    EXPECT_EQ(log.Count(host::log::Level::Warning), 1u);  // the notes and the font pass quietly
 }
 
 TEST_F(Resources, LoadsStayInsideTheResourcesFolder) {

@@ -20,8 +20,8 @@ TEST(ComponentNames, EveryHostComponentIsBuiltByTheNameItReports) {
     RegisterHostComponents(registry);
     EXPECT_GE(registry.Names().size(), 14u);
     testing_support::ExpectEveryComponentBuiltByItsName(
-        registry, {"Camera", "BoxCollider", "MeshRenderer", "Outline", "Image", "Text", "Canvas",
-                   "Selectable", "ParticleSystem"});
+        registry, {"Camera", "BoxCollider", "MeshRenderer", "Outline", "Image", "Text", "RichText",
+                   "Canvas", "Selectable", "ParticleSystem"});
 }
 
 TEST(ComponentNames, AnotherNameBuildsTheSameType) {

@@ -4,14 +4,17 @@
 #include <vector>
 
 #include "host/core/Runtime.h"
+#include "host/render/HostComponents.h"
 #include "host/render/NullRenderer.h"
 #include "host/render/UiDrawer.h"
+#include "host/scene/Template.h"
 #include "host/ui/Animator.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
 #include "host/ui/ParticleSystem.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/RichText.h"
 #include "host/ui/Sprites.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiOutline.h"
@@ -218,6 +221,50 @@ TEST_F(UiComponentsTest, TextsCarryTheirLayoutAndOutlineToTheRenderer) {
     EXPECT_EQ(draw.origin, Vec2(70, 430));  // the rect's top-left in renderer pixels
     EXPECT_FLOAT_EQ(draw.pixelScale, 1);
     EXPECT_EQ(calls.front().textDraw.color.a, 0.5f);
+}
+
+// A template names a rich text's material and weight; until drawing reads
+// its font it is drawn as the text it also is.
+TEST_F(UiComponentsTest, ARichTextReadsItsMaterialAndWeightAndDrawsAsAText) {
+    RegisterHostComponents(runtime.Templates().Registry());
+    auto ref = runtime.Templates().FromJson("Tests/Rich", nlohmann::json::parse(R"({
+        "name": "Title_txt", "components": [
+          {"type": "RectTransform", "sizeDelta": [400, 100]},
+          {"type": "RichText", "text": "Jogar", "fontSize": 30,
+           "fontSharedMaterial": "NotoSans-Regular - Outline", "fontWeight": 700}]})"));
+    Node* node = runtime.Templates().Instantiate(ref, canvas);
+    auto* rich = node->GetComponent<RichText>();
+    ASSERT_NE(rich, nullptr);
+    ASSERT_NE(rich->fontSharedMaterial, nullptr);
+    EXPECT_EQ(rich->fontSharedMaterial->name, "NotoSans-Regular - Outline");
+    EXPECT_EQ(rich->fontWeight, 700);
+    EXPECT_EQ(rich->fontAsset, nullptr);
+    const auto calls = DrawUi();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.back().text, "Jogar");
+
+    auto plain = runtime.Templates().FromJson(
+        "Tests/Plain", nlohmann::json::parse(R"({"name": "A_txt", "components": [
+          {"type": "RichText"}]})"));
+    const auto* defaults = runtime.Templates().Instantiate(plain)->GetComponent<RichText>();
+    EXPECT_EQ(defaults->fontSharedMaterial, nullptr);
+    EXPECT_EQ(defaults->fontWeight, RichText::kRegularWeight);
+}
+
+TEST(FontAssets, OnlyFontFilesLookLikeFonts) {
+    auto bytes = [](std::string_view text) {
+        std::vector<uint8_t> out(text.begin(), text.end());
+        out.resize(std::max<size_t>(out.size(), 12), 0);
+        return out;
+    };
+    EXPECT_TRUE(FontAsset::LooksLikeFont(bytes(std::string_view("\0\1\0\0", 4))));
+    EXPECT_TRUE(FontAsset::LooksLikeFont(bytes("OTTO")));
+    EXPECT_TRUE(FontAsset::LooksLikeFont(bytes("true")));
+    EXPECT_TRUE(FontAsset::LooksLikeFont(bytes("ttcf")));
+    EXPECT_FALSE(FontAsset::LooksLikeFont(bytes(R"({"fontMaterial": {}})")));
+    EXPECT_FALSE(FontAsset::LooksLikeFont(bytes("\x89PNG")));
+    EXPECT_FALSE(FontAsset::LooksLikeFont(std::vector<uint8_t>{'O', 'T', 'T', 'O'}));  // cut short
+    EXPECT_FALSE(FontAsset::LooksLikeFont({}));
 }
 
 TEST_F(UiComponentsTest, ShapeSpritesHaveSizesAndPixels) {

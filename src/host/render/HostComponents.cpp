@@ -12,6 +12,7 @@
 #include "host/ui/Image.h"
 #include "host/ui/ParticleSystem.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/RichText.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiOutline.h"
 #include "host/ui/UiPointerTarget.h"
@@ -24,6 +25,7 @@ void RegisterHostComponents(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>();
     registry.Register<Outline>();
     registry.Register<Text>();
+    registry.Register<RichText>();
     registry.Register<RectTransform>();
     registry.Register<Canvas>();
     registry.Register<CanvasScaler>();

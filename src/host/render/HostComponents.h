@@ -5,7 +5,7 @@ namespace host {
 class ComponentRegistry;
 
 // Registers the host's own components under their template type names:
-// "Camera", "BoxCollider", "MeshRenderer", "Outline", "Text", and the UI's
+// "Camera", "BoxCollider", "MeshRenderer", "Outline", "Text", "RichText", and the UI's
 // "RectTransform", "Canvas", "CanvasScaler", "CanvasGroup", "Image",
 // "UiOutline", "Selectable", "Animator", "ParticleSystem".
 void RegisterHostComponents(ComponentRegistry& registry);
