@@ -224,6 +224,9 @@ TEST(RenderSdlTest, ScriptsAreToldApart) {
     EXPECT_EQ(ScriptOf(U'Ж'), Script::Cyrillic);
     EXPECT_EQ(ScriptOf(U'ก'), Script::Thai);
     EXPECT_EQ(ScriptOf(U'ক'), Script::Bengali);
+    EXPECT_EQ(ScriptOf(U'ह'), Script::Devanagari);
+    EXPECT_EQ(ScriptOf(U'ع'), Script::Arabic);
+    EXPECT_EQ(ScriptOf(U'ے'), Script::Arabic);  // Urdu's style is chosen per text
     EXPECT_EQ(ScriptOf(U'7'), Script::Common);
     EXPECT_EQ(FontFileName("", Script::Thai, true), "NotoSansThai-Bold.ttf");
     EXPECT_EQ(FontFileName("NotoSans", Script::Cyrillic, false), "NotoSans-Regular.ttf");
@@ -242,6 +245,8 @@ TEST(RenderSdlTest, EveryScriptRendersWithRealGlyphs) {
         {"Vietnamese", "Không đủ tiền! Cấp độ 12 ₫"},
         {"Thai", "เงินไม่พอ! ระดับ 12 ฿"},
         {"Bengali", "পর্যাপ্ত টাকা নেই! স্তর ১২ ৳"},
+        {"Devanagari", "पर्याप्त पैसे नहीं! लेवल 12 ₹"},
+        {"Arabic", "لا يوجد مال كافٍ! المستوى 12"},
         {"Mixed", "LV. 12 — ระดับ / স্তর"},
     };
     for (bool bold : {false, true}) {
@@ -336,7 +341,8 @@ TEST_P(RenderSdlDamagedFont, TextIsDrawnWithAnotherFace) {
 
 // The check that refuses damaged files passes every face the game uses.
 TEST(RenderSdlTest, TheGamesFontsLookWhole) {
-    for (Script script : {Script::Latin, Script::Thai, Script::Bengali}) {
+    for (Script script : {Script::Latin, Script::Devanagari, Script::Thai, Script::Bengali,
+                          Script::Arabic, Script::Urdu}) {
         for (bool bold : {false, true}) {
             const std::string file = FontFileName("", script, bold);
             const auto location = FindFontFile(file);
