@@ -40,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirectionCase{"LatinStaysAsItIs", U"Level 12, go!", 0, U"Level 12, go!"},
         DirectionCase{"ArabicRunsRightToLeft", U"ابت ثج", 1, U"جث تبا"},
         DirectionCase{"DigitsKeepTheirOrderInArabic", U"اب 123 ت", 1, U"ت 123 با"},
-        DirectionCase{"LatinWordsKeepTheirOrderInArabic", U"اب Park lane ت", 1,
-                      U"ت Park lane با"},
+        DirectionCase{"LatinWordsKeepTheirOrderInArabic", U"اب Park lane ت", 1, U"ت Park lane با"},
         DirectionCase{"ArabicInsideLatin", U"Play ابت now", 0, U"Play تبا now"},
         DirectionCase{"ANumberWithItsSeparatorsIsOne", U"ا 1,000.5 ب", 1, U"ب 1,000.5 ا"},
         // After Arabic letters a number is an Arabic one, and its sign reads on.
@@ -49,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirectionCase{"PercentStaysWithItsNumberInLatin", U"Save 50% now", 0, U"Save 50% now"},
         DirectionCase{"FinalPunctuationAtTheEnd", U"ابت.", 1, U".تبا"},
         DirectionCase{"NoLettersIsLeftToRight", U"12 + 3", 0, U"12 + 3"},
+        DirectionCase{"ArabicOpeningWithALatinName", U"Parklane ابت ثج.", 1, U".جث تبا Parklane"},
         DirectionCase{"UrduFullStop", U"اب ت۔", 1, U"۔ت با"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -63,12 +63,23 @@ bool IsRightToLeftLetter(char32_t c) {
 }
 
 int ParagraphLevel(std::u32string_view paragraph) {
+    // Not the first letter alone (the rule without a higher-level protocol):
+    // an Arabic sentence that opens with a product name is still Arabic. The
+    // direction most words have wins; a tie goes to the first letter's.
+    size_t leftToRight = 0, rightToLeft = 0;
+    Kind previous = Kind::ON, first = Kind::ON;
     for (char32_t c : paragraph) {
         const Kind k = KindOf(c);
-        if (IsStrong(k))
-            return k == Kind::R ? 1 : 0;
+        if (IsStrong(k) && k != previous) {
+            (k == Kind::L ? leftToRight : rightToLeft) += 1;
+            if (first == Kind::ON)
+                first = k;
+        }
+        previous = k;
     }
-    return 0;
+    if (rightToLeft != leftToRight)
+        return rightToLeft > leftToRight ? 1 : 0;
+    return first == Kind::R ? 1 : 0;
 }
 
 std::vector<int> Levels(std::u32string_view line, int paragraphLevel) {

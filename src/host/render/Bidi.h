@@ -13,8 +13,9 @@ namespace host::bidi {
 // Right-to-left letters (Arabic script, Hebrew).
 bool IsRightToLeftLetter(char32_t c);
 
-// 1 when the first strong letter of the paragraph runs right to left, else 0
-// (also for a paragraph with no letters).
+// 1 when most words of the paragraph run right to left (on a tie: its first
+// letter does), else 0, also for a paragraph with no letters. So a name in
+// Latin letters at the start of an Arabic sentence leaves it right to left.
 int ParagraphLevel(std::u32string_view paragraph);
 
 // The level of each character of one line of a paragraph: digits and number

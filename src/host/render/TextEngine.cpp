@@ -54,8 +54,7 @@ TTF_Font* TextEngine::OpenLocation(const std::string& name,
         return nullptr;
     }
     if (location->fromSystem && reported_.insert(name).second) {
-        log::Warning("Font {} is not in the resources; using {}", name,
-                     location->path.string());
+        log::Warning("Font {} is not in the resources; using {}", name, location->path.string());
     }
     TTF_Font* opened = OpenChecked(location->path, pixelSize);
     // A damaged copy in the resources: the installed one of the same face.
@@ -135,8 +134,8 @@ TTF_Font* TextEngine::FontFor(char32_t c, std::string_view font, bool bold, int 
         script = Script::Urdu;
     // A family's own face for the script ("NotoSerif" has "NotoSerifThai"),
     // then the face the text names itself.
-    if (!font.empty() && !IsFontFile(font) && script != Script::Common &&
-        script != Script::Latin && script != Script::Cyrillic) {
+    if (!font.empty() && !IsFontFile(font) && script != Script::Common && script != Script::Latin &&
+        script != Script::Cyrillic) {
         TTF_Font* face = OpenFile(FontFileName(font, script, bold), pixelSize, true);
         if (Provides(face, c))
             return face;
@@ -182,8 +181,8 @@ std::vector<TextEngine::Run> TextEngine::LineRuns(std::u32string_view line, std:
             script = Script::Urdu;
         TTF_Font* face = nullptr;
         // Spaces, digits and marks stay in the run they are in when its face has them.
-        if (current.font && (IsInvisibleFormat(c) ||
-                             (script == Script::Common && Provides(current.font, c)))) {
+        if (current.font &&
+            (IsInvisibleFormat(c) || (script == Script::Common && Provides(current.font, c)))) {
             face = current.font;
         } else {
             face = FontFor(c, font, bold, pixelSize, urdu);
@@ -218,9 +217,9 @@ int TextEngine::MeasureRuns(const std::vector<Run>& runs) {
     return total;
 }
 
-std::vector<TextEngine::Line> TextEngine::WrapLines(std::u32string_view text,
-                                                    std::string_view font, bool bold,
-                                                    int pixelSize, int wrapWidth, bool urdu) {
+std::vector<TextEngine::Line> TextEngine::WrapLines(std::u32string_view text, std::string_view font,
+                                                    bool bold, int pixelSize, int wrapWidth,
+                                                    bool urdu) {
     std::vector<Line> lines;
     size_t start = 0;
     while (start <= text.size()) {
@@ -243,9 +242,8 @@ std::vector<TextEngine::Line> TextEngine::WrapLines(std::u32string_view text,
                 const std::u32string_view word = paragraph.substr(pos, space - pos);
                 std::u32string candidate =
                     line.empty() ? std::u32string(word) : line + U' ' + std::u32string(word);
-                if (!line.empty() &&
-                    MeasureRuns(LineRuns(candidate, font, bold, pixelSize, level, urdu)) >
-                        wrapWidth) {
+                if (!line.empty() && MeasureRuns(LineRuns(candidate, font, bold, pixelSize, level,
+                                                          urdu)) > wrapWidth) {
                     lines.push_back({line, level});
                     line = std::u32string(word);
                 } else {

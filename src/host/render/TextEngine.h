@@ -44,7 +44,7 @@ class TextEngine {
     // when no font could be opened.
     sdl::SurfacePtr Render(std::string_view utf8, std::string_view font, bool bold, int pixelSize,
                            int wrapWidth, int hAlign, float lineSpacing);
-    // Whether a text reads right to left (its first letter does): its start
+    // Whether a text reads right to left (most of its words do): its start
     // is then the right side of its box.
     static bool StartsRightToLeft(std::string_view utf8);
 
