@@ -235,9 +235,13 @@ TEST_F(LanguagePicturesTest, EveryLanguageDrawsItsTextsWithRealGlyphs) {
                         << TTF_FontFaceFamilyName(run.font);
                 }
             }
-            // (b) Glyphs are drawn inside the text's rect.
+            // (b) Glyphs are drawn inside the text's rect, and none beside it.
             const Ink ink = InkIn(*image, label->box);
             EXPECT_GT(ink.count, static_cast<size_t>(label->size * 4)) << "no ink";
+            const Box& b = label->box;
+            EXPECT_EQ(InkIn(*image, {0, b.y, b.x, b.h}).count, 0u) << "ink left of the rect";
+            EXPECT_EQ(InkIn(*image, {b.x + b.w, b.y, kWidth - b.x - b.w, b.h}).count, 0u)
+                << "ink right of the rect";
         }
 
         // (c) Direction: the start-aligned label starts at the right side

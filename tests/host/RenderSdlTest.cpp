@@ -362,6 +362,29 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFontCase{"NoUsableFace", FontFile::Garbage, FontFile::Missing, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Thai writes a clause without spaces: it breaks between letters, never
+// inside a cluster (a consonant with its vowel and tone marks).
+TEST(RenderSdlTest, AClauseWiderThanTheLineBreaksBetweenClusters) {
+    TextEngine engine;
+    ASSERT_TRUE(engine.Ok());
+    const std::string clause = "รางวัลในเกมเป็นของเสมือนและไม่มีมูลค่าเป็นเงินสด";
+    sdl::SurfacePtr line = engine.Render(clause, "", false, 28, 0, 0, 1);
+    sdl::SurfacePtr wrapped = engine.Render(clause, "", false, 28, 200, 0, 1);
+    ASSERT_TRUE(line && wrapped);
+    ASSERT_GT(line->w, 400);
+    EXPECT_LE(wrapped->w, 200);
+    EXPECT_GE(wrapped->h, line->h * 2);
+    // Zero-width spaces are where it breaks first: as if the words stood on
+    // lines of their own.
+    sdl::SurfacePtr atMarks =
+        engine.Render("รางวัลในเกม\u200Bเป็นของเสมือน", "", false, 28, 200, 0, 1);
+    sdl::SurfacePtr twoLines = engine.Render("รางวัลในเกม\nเป็นของเสมือน", "", false, 28, 0, 0, 1);
+    ASSERT_TRUE(atMarks && twoLines);
+    EXPECT_EQ(atMarks->w, twoLines->w);
+    EXPECT_EQ(atMarks->h, twoLines->h);
+    EXPECT_EQ(InkPixels(*atMarks), InkPixels(*twoLines));
+}
+
 TEST(RenderSdlTest, LongTextWrapsAtTheRectWidth) {
     TextEngine engine;
     ASSERT_TRUE(engine.Ok());

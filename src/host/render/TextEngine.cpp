@@ -28,6 +28,42 @@ bool IsInvisibleFormat(char32_t c) {
     return (c >= 0x200B && c <= 0x200F) || c == 0x2060 || c == 0xFEFF || c == 0x061C;
 }
 
+// Whether a line may break before text[i]: not inside a letter's cluster
+// (before a vowel sign, tone mark or other combining mark, after a virama
+// or a Thai vowel written before its consonant).
+bool MayBreakBefore(std::u32string_view text, size_t i) {
+    if (i == 0 || i >= text.size())
+        return false;
+    auto in = [](char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; };
+    const char32_t c = text[i], before = text[i - 1];
+    const bool mark = in(c, 0x0300, 0x036F) || in(c, 0x0900, 0x0903) || in(c, 0x093A, 0x094F) ||
+                      in(c, 0x0951, 0x0957) || in(c, 0x0962, 0x0963) || in(c, 0x0981, 0x0983) ||
+                      in(c, 0x09BC, 0x09D7) || in(c, 0x09E2, 0x09E3) || c == 0x0E31 ||
+                      in(c, 0x0E34, 0x0E3A) || in(c, 0x0E47, 0x0E4E) || in(c, 0x064B, 0x065F) ||
+                      c == 0x0670 || in(c, 0x200C, 0x200D);
+    const bool joinsNext = before == 0x094D || before == 0x09CD || in(before, 0x0E40, 0x0E44) ||
+                           in(before, 0x200C, 0x200D);
+    return !mark && !joinsNext;
+}
+
+// The longest start of `text` that fits `width` pixels and ends between
+// clusters; at least one cluster, so a line always moves on.
+template <class Measure>
+size_t FittingPrefix(std::u32string_view text, int width, const Measure& measure) {
+    size_t first = 1;
+    while (first < text.size() && !MayBreakBefore(text, first))
+        ++first;
+    size_t best = first;
+    for (size_t end = first + 1; end < text.size(); ++end) {
+        if (!MayBreakBefore(text, end))
+            continue;
+        if (measure(std::u32string(text.substr(0, end))) > width)
+            break;
+        best = end;
+    }
+    return best;
+}
+
 }  // namespace
 
 TextEngine::TextEngine() {
@@ -231,25 +267,39 @@ std::vector<TextEngine::Line> TextEngine::WrapLines(std::u32string_view text, st
         if (wrapWidth <= 0 || paragraph.empty()) {
             lines.push_back({std::u32string(paragraph), level});
         } else {
-            // Greedy at spaces, in reading order (each line is then laid out
-            // in its own direction); a word longer than the width stands alone.
+            // Greedy at spaces and zero-width spaces, in reading order (each
+            // line is then laid out in its own direction). A word wider than
+            // the line, as Thai writes whole clauses, breaks between letters.
+            auto width = [&](const std::u32string& candidate) {
+                return MeasureRuns(LineRuns(candidate, font, bold, pixelSize, level, urdu));
+            };
             std::u32string line;
             size_t pos = 0;
-            while (pos < paragraph.size()) {
-                size_t space = paragraph.find(U' ', pos);
-                if (space == std::u32string_view::npos)
-                    space = paragraph.size();
-                const std::u32string_view word = paragraph.substr(pos, space - pos);
-                std::u32string candidate =
-                    line.empty() ? std::u32string(word) : line + U' ' + std::u32string(word);
-                if (!line.empty() && MeasureRuns(LineRuns(candidate, font, bold, pixelSize, level,
-                                                          urdu)) > wrapWidth) {
+            char32_t gap = 0;  // what separated the word from the one before
+            while (pos <= paragraph.size()) {
+                size_t next = paragraph.find_first_of(U" \u200B", pos);
+                if (next == std::u32string_view::npos)
+                    next = paragraph.size();
+                std::u32string word(paragraph.substr(pos, next - pos));
+                std::u32string candidate = line;
+                if (!line.empty() && gap == U' ')
+                    candidate += U' ';
+                candidate += word;
+                if (!line.empty() && width(candidate) > wrapWidth) {
                     lines.push_back({line, level});
-                    line = std::u32string(word);
-                } else {
-                    line = std::move(candidate);
+                    line.clear();
+                    candidate = word;
                 }
-                pos = space + 1;
+                while (line.empty() && candidate.size() > 1 && width(candidate) > wrapWidth) {
+                    const size_t cut = FittingPrefix(candidate, wrapWidth, width);
+                    lines.push_back({candidate.substr(0, cut), level});
+                    candidate.erase(0, cut);
+                }
+                line = std::move(candidate);
+                if (next < paragraph.size() && paragraph[next] == 0x200B)
+                    line += U'\u200B';  // kept: it draws nothing, and joins no letters
+                gap = next < paragraph.size() ? paragraph[next] : 0;
+                pos = next + 1;
             }
             lines.push_back({line, level});
         }
