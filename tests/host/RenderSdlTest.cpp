@@ -234,6 +234,11 @@ TEST(RenderSdlTest, ScriptsAreToldApart) {
     EXPECT_EQ(DecodeUtf8("a\xFF"), (std::u32string{U'a', 0xFFFD}));
 }
 
+// Without HarfBuzz, Arabic letters would not join nor Indic clusters form.
+TEST(RenderSdlTest, TextIsShapedByHarfBuzz) {
+    EXPECT_TRUE(TextEngine::IsShaping());
+}
+
 // Each language's sample: every character has a glyph in the face chosen
 // for it (no boxes), and the picture has ink in it.
 TEST(RenderSdlTest, EveryScriptRendersWithRealGlyphs) {

@@ -67,13 +67,30 @@ size_t FittingPrefix(std::u32string_view text, int width, const Measure& measure
 }  // namespace
 
 TextEngine::TextEngine() {
-    if (!ttf_.Ok())
+    if (!ttf_.Ok()) {
         log::Error("SDL_ttf failed to start: {}", TTF_GetError());
+        return;
+    }
+    if (!IsShaping()) {
+        log::Warning(
+            "SDL_ttf was built without HarfBuzz: Arabic, Urdu and Indic texts are drawn "
+            "with unjoined letters, and right to left lines read wrongly");
+    }
+}
+
+bool TextEngine::IsShaping() {
+    int major = 0, minor = 0, patch = 0;
+    TTF_GetHarfBuzzVersion(&major, &minor, &patch);
+    return major > 0 || minor > 0 || patch > 0;
 }
 
 TTF_Font* TextEngine::OpenChecked(const std::filesystem::path& path, int pixelSize) {
     const std::string problem = FontFileProblem(path);
     TTF_Font* font = problem.empty() ? TTF_OpenFont(path.string().c_str(), pixelSize) : nullptr;
+    // Light hinting, as phones draw text: the fonts' own hinting programs
+    // cost more than the rest of the drawing for Arabic's many letter forms.
+    if (font)
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (!font && reported_.insert(path.string() + "#open").second) {
         log::Error("Cannot use font {}: {}; another face stands in", path.string(),
                    problem.empty() ? std::string(TTF_GetError()) : problem);
@@ -216,9 +233,12 @@ std::vector<TextEngine::Run> TextEngine::LineRuns(std::u32string_view line, std:
         if (script == Script::Arabic && urdu)
             script = Script::Urdu;
         TTF_Font* face = nullptr;
-        // Spaces, digits and marks stay in the run they are in when its face has them.
+        // Spaces, digits and marks stay in the run they are in when its face
+        // has them, and so do letters of the run's script (the face chosen
+        // for the first of them).
         if (current.font &&
-            (IsInvisibleFormat(c) || (script == Script::Common && Provides(current.font, c)))) {
+            (IsInvisibleFormat(c) || ((script == Script::Common || script == current.script) &&
+                                      Provides(current.font, c)))) {
             face = current.font;
         } else {
             face = FontFor(c, font, bold, pixelSize, urdu);

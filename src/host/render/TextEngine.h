@@ -34,6 +34,8 @@ class TextEngine {
     TextEngine& operator=(const TextEngine&) = delete;
 
     bool Ok() const { return ttf_.Ok(); }
+    // Whether SDL_ttf shapes with HarfBuzz (joins letters, orders clusters).
+    static bool IsShaping();
 
     // White text with alpha, lines broken at wrapWidth pixels (0: only at
     // line breaks) and aligned within the widest: hAlign 0 at the start of
