@@ -267,6 +267,30 @@ TEST_F(LanguagePicturesTest, EveryLanguageDrawsItsTextsWithRealGlyphs) {
     }
 }
 
+// Every text of the table, in every language, has its glyphs in the faces
+// the language's font and the script fallback give it.
+TEST_F(LanguagePicturesTest, EveryTextOfTheTableHasItsGlyphs) {
+    host::TextEngine engine;
+    ASSERT_TRUE(engine.Ok());
+    ASSERT_GT(rows_.size(), 20u);
+    for (const Market& market : kMarkets) {
+        const std::string font = FolderFont(market.language);
+        for (const auto& [key, row] : rows_) {
+            const std::u32string chars = host::DecodeUtf8(Shown(row[market.column]));
+            const bool urdu = host::WritesUrdu(chars);
+            const int level = host::bidi::ParagraphLevel(chars);
+            for (const auto& run : engine.LineRuns(chars, font, false, 32, level, urdu)) {
+                for (char32_t c : run.text) {
+                    EXPECT_TRUE(c == U' ' ||
+                                TTF_GlyphIsProvided32(run.font, static_cast<Uint32>(c)))
+                        << market.column << " '" << key << "': U+" << std::hex
+                        << static_cast<uint32_t>(c);
+                }
+            }
+        }
+    }
+}
+
 // Arabic and Urdu come out shaped and in right-to-left order: the title's
 // first word (in reading order) is drawn at the right end of the line, and
 // joined letters make the word's width differ from its letters' own widths.
