@@ -234,6 +234,29 @@ TEST(RenderSdlTest, ScriptsAreToldApart) {
     EXPECT_EQ(DecodeUtf8("a\xFF"), (std::u32string{U'a', 0xFFFD}));
 }
 
+// A text's own font draws what it has; its script's Noto face the rest.
+TEST(RenderSdlTest, TheTextsFontComesFirstThenItsScriptsFace) {
+    log::Capture log;
+    TextEngine engine;
+    ASSERT_TRUE(engine.Ok());
+    auto family = [&](char32_t c, std::string_view font, bool urdu = false) {
+        TTF_Font* face = engine.FontFor(c, font, false, 32, urdu);
+        return std::string(face ? TTF_FontFaceFamilyName(face) : "none");
+    };
+    const std::string nastaliq = "Nectra/Fonts/Urdu/NotoNastaliqUrdu-Regular.ttf";
+    EXPECT_EQ(family(U'ل', nastaliq), "Noto Nastaliq Urdu");
+    EXPECT_EQ(family(U'A', nastaliq), "Noto Sans");  // Nastaliq has no Latin letters
+    EXPECT_EQ(family(U'ل', ""), "Noto Sans Arabic");
+    EXPECT_EQ(family(U'ل', "", true), "Noto Nastaliq Urdu");
+    EXPECT_EQ(family(U'ह', ""), "Noto Sans Devanagari");
+    EXPECT_EQ(family(U'ह', "NotoSerif"), "Noto Serif Devanagari");
+    // A font file that is nowhere: said once, and Noto draws.
+    EXPECT_EQ(family(U'A', "Nectra/Fonts/None/Missing-Regular.ttf"), "Noto Sans");
+    EXPECT_NE(engine.Render("Level", "Nectra/Fonts/None/Missing-Regular.ttf", false, 32, 0, 0, 1),
+              nullptr);
+    EXPECT_TRUE(log.Contains(log::Level::Error, "Missing-Regular.ttf"));
+}
+
 // Without HarfBuzz, Arabic letters would not join nor Indic clusters form.
 TEST(RenderSdlTest, TextIsShapedByHarfBuzz) {
     EXPECT_TRUE(TextEngine::IsShaping());
