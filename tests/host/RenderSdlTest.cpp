@@ -246,6 +246,9 @@ TEST(RenderSdlTest, TheTextsFontComesFirstThenItsScriptsFace) {
     const std::string nastaliq = "Nectra/Fonts/Urdu/NotoNastaliqUrdu-Regular.ttf";
     EXPECT_EQ(family(U'ل', nastaliq), "Noto Nastaliq Urdu");
     EXPECT_EQ(family(U'A', nastaliq), "Noto Sans");  // Nastaliq has no Latin letters
+    TTF_Font* bold = engine.FontFor(U'ل', nastaliq, true, 32);
+    ASSERT_NE(bold, nullptr);
+    EXPECT_STREQ(TTF_FontFaceStyleName(bold), "Bold");
     EXPECT_EQ(family(U'ل', ""), "Noto Sans Arabic");
     EXPECT_EQ(family(U'ل', "", true), "Noto Nastaliq Urdu");
     EXPECT_EQ(family(U'ह', ""), "Noto Sans Devanagari");

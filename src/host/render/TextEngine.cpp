@@ -137,11 +137,14 @@ TTF_Font* TextEngine::OpenFile(const std::string& file, int pixelSize, bool quie
     return opened;
 }
 
-TTF_Font* TextEngine::OpenPath(const std::string& path, int pixelSize) {
+TTF_Font* TextEngine::OpenPath(const std::string& path, int pixelSize, bool quiet) {
     const auto key = std::make_pair("path:" + path, pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end())
         return it->second.get();
-    TTF_Font* opened = OpenLocation(path, FindFontPath(path), pixelSize, false);
+    const auto location = FindFontPath(path);
+    if (!location && quiet)
+        return nullptr;
+    TTF_Font* opened = OpenLocation(path, location, pixelSize, quiet);
     fonts_.emplace(key, sdl::FontPtr(opened));
     return opened;
 }
@@ -149,8 +152,17 @@ TTF_Font* TextEngine::OpenPath(const std::string& path, int pixelSize) {
 TTF_Font* TextEngine::OwnFace(std::string_view font, bool bold, int pixelSize) {
     if (font.empty() || !ttf_.Ok())
         return nullptr;
-    if (IsFontFile(font))
-        return OpenPath(std::string(font), pixelSize);
+    if (IsFontFile(font)) {
+        // Bold text in "X-Regular.ttf" takes "X-Bold.ttf" where there is one
+        // (beside it or among the script faces).
+        const std::string path(font);
+        if (const size_t at = path.rfind("-Regular."); bold && at != std::string::npos) {
+            const std::string boldPath = path.substr(0, at) + "-Bold." + path.substr(at + 9);
+            if (TTF_Font* face = OpenPath(boldPath, pixelSize, true))
+                return face;
+        }
+        return OpenPath(path, pixelSize);
+    }
     TTF_Font* face = OpenFile(FontFileName(font, Script::Latin, bold), pixelSize, true);
     if (!face)
         face = OpenFile(FontFileName(font, Script::Latin, !bold), pixelSize, true);

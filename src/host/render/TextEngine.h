@@ -77,7 +77,7 @@ class TextEngine {
     // null when it has none, which is said once.
     TTF_Font* OwnFace(std::string_view font, bool bold, int pixelSize);
     TTF_Font* OpenFile(const std::string& file, int pixelSize, bool quiet = false);
-    TTF_Font* OpenPath(const std::string& path, int pixelSize);
+    TTF_Font* OpenPath(const std::string& path, int pixelSize, bool quiet = false);
     TTF_Font* OpenLocation(const std::string& name, const std::optional<FontLocation>& location,
                            int pixelSize, bool quiet);
     // Opens one file after checking it is whole; null (logged once) if not.
