@@ -4,7 +4,12 @@
 #    are made by the build, never copied in;
 #  - the sounds written by the parklane-soundsynth tool (the clips of the
 #    audio manager go into the asset package DefaultPackage, packed here too);
-#  - the Noto fonts of the installed Debian package fonts-noto-core.
+#  - the text table Nectra/Cfgs/I18NCfg.json and its companion, made from
+#    the translators' assets/i18n/I18NCfg.csv by the parklane-texttable tool
+#    (a gap in the translations fails the build there);
+#  - the Noto fonts of the installed Debian package fonts-noto-core: the faces
+#    the text drawing picks per script (Fonts/) and one face per system
+#    language (Nectra/Fonts/<language name>/).
 # The `resources` target builds all of it and `parklane` depends on it.
 # Included from the top level after src/app, so the app targets exist.
 
@@ -70,25 +75,65 @@ function(parklane_resources)
     VERBATIM)
   add_custom_target(default_package ALL DEPENDS ${package_out}/DefaultPackage.manifest.json)
 
-  # Fonts come from the system at build time; texts in Latin, Cyrillic,
-  # Vietnamese, Thai and Bengali need all of them.
+  # The text table, checked and converted from the translators' CSV file.
+  add_executable(parklane-texttable ${PROJECT_SOURCE_DIR}/src/app/tools/TextTable.cpp)
+  target_include_directories(parklane-texttable PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(parklane-texttable PRIVATE nlohmann_json::nlohmann_json)
+  set(text_csv ${PROJECT_SOURCE_DIR}/assets/i18n/I18NCfg.csv)
+  set(text_table ${out_dir}/Nectra/Cfgs/I18NCfg.json)
+  set(text_companion ${out_dir}/Nectra/Cfgs/I18NCfg_English.json)
+  add_custom_command(OUTPUT ${text_table} ${text_companion}
+    COMMAND parklane-texttable ${text_csv} ${text_table} ${text_companion}
+    DEPENDS parklane-texttable ${text_csv}
+    COMMENT "Checking and converting the text table I18NCfg.csv"
+    VERBATIM)
+  list(APPEND outputs ${text_table} ${text_companion})
+
+  # Fonts come from the system at build time. Fonts/ holds the faces the text
+  # drawing picks by script: Latin, Cyrillic and Vietnamese share Noto Sans;
+  # Devanagari, Thai, Bengali and Arabic have their own Noto Sans face, and
+  # Urdu's Nastaliq style its own family.
   set(fonts
     NotoSans-Regular.ttf NotoSans-Bold.ttf
+    NotoSansDevanagari-Regular.ttf NotoSansDevanagari-Bold.ttf
     NotoSansThai-Regular.ttf NotoSansThai-Bold.ttf
-    NotoSansBengali-Regular.ttf NotoSansBengali-Bold.ttf)
+    NotoSansBengali-Regular.ttf NotoSansBengali-Bold.ttf
+    NotoSansArabic-Regular.ttf NotoSansArabic-Bold.ttf
+    NotoNastaliqUrdu-Regular.ttf NotoNastaliqUrdu-Bold.ttf)
+  # Nectra/Fonts/<language>/ holds the one face a system language's texts
+  # are set in (the language font takes the first font of the folder, so each
+  # has one). Names are those of config/SystemLanguage.h.
+  set(language_fonts
+    English:NotoSans Portuguese:NotoSans Indonesian:NotoSans Spanish:NotoSans
+    Russian:NotoSans German:NotoSans Filipino:NotoSans Vietnamese:NotoSans Malay:NotoSans
+    Hindi:NotoSansDevanagari Thai:NotoSansThai Bengali:NotoSansBengali
+    Arabic:NotoSansArabic Urdu:NotoNastaliqUrdu)
+  set(font_copies)
   foreach(font IN LISTS fonts)
+    list(APPEND font_copies "${font}|Fonts/${font}")
+  endforeach()
+  foreach(pair IN LISTS language_fonts)
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 language)
+    list(GET pair 1 family)
+    list(APPEND font_copies "${family}-Regular.ttf|Nectra/Fonts/${language}/${family}-Regular.ttf")
+  endforeach()
+  foreach(copy IN LISTS font_copies)
+    string(REPLACE "|" ";" copy ${copy})
+    list(GET copy 0 font)
+    list(GET copy 1 target)
     set(source ${PARKLANE_NOTO_FONT_DIR}/${font})
     if(NOT EXISTS ${source})
       message(WARNING "${source} is missing: install fonts-noto-core (tools/setup); "
         "texts that need it will not render")
       continue()
     endif()
-    add_custom_command(OUTPUT ${out_dir}/Fonts/${font}
-      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${out_dir}/Fonts/${font}
+    add_custom_command(OUTPUT ${out_dir}/${target}
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${out_dir}/${target}
       DEPENDS ${source}
-      COMMENT "Copying font ${font}"
+      COMMENT "Copying font ${target}"
       VERBATIM)
-    list(APPEND outputs ${out_dir}/Fonts/${font})
+    list(APPEND outputs ${out_dir}/${target})
   endforeach()
 
   add_custom_target(resources ALL DEPENDS ${outputs})

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <variant>
+
 #include "config/CfgFixture.h"
 #include "config/CfgTables.h"
 #include "host/core/Log.h"
@@ -10,10 +14,10 @@ using namespace Tessora::Cfg;
 using host::log::Capture;
 using host::log::Level;
 
-// The tables the game ships, read from assets/resources.
+// The tables the game ships, read from the resources the build assembles.
 class ShippedTablesTest : public cfgtest::CfgTest {
   protected:
-    std::filesystem::path Resources() const override { return PARKLANE_ASSETS_DIR; }
+    std::filesystem::path Resources() const override { return PARKLANE_RESOURCES_DIR; }
 };
 
 template <class T>
@@ -54,6 +58,54 @@ TEST_F(ShippedTablesTest, TheAdFailureTextHasItsEnglishWording) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->_mEn, "Ads loading failed, Please try again later.");
     EXPECT_FALSE(found->_mBr.empty());
+}
+
+TEST_F(ShippedTablesTest, EveryTextHasEveryLanguageAndOneRowPerKey) {
+    auto table = Manager().GetCfg<I18NCfg>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->Count(), 20);
+    std::set<std::string> keys;
+    for (const auto& entry : table->GetEntryList()) {
+        EXPECT_TRUE(keys.insert(entry->_mKey).second) << "key twice: " << entry->_mKey;
+        for (const auto& column : I18NCfgEntry::Columns()) {
+            const auto cell = std::get<std::string>(column.value(*entry));
+            EXPECT_NE(cell.find_first_not_of(' '), std::string::npos)
+                << "'" << entry->_mKey << "' has no " << column.name;
+        }
+    }
+}
+
+// The texts the pages show, under their English wording.
+TEST_F(ShippedTablesTest, ThePagesTextsAreThere) {
+    auto table = Manager().GetCfg<I18NCfg>();
+    ASSERT_NE(table, nullptr);
+    std::set<std::string> keys;
+    for (const auto& entry : table->GetEntryList())
+        keys.insert(entry->_mKey);
+    for (const char* key :
+         {"PlatformDesc",   "Loading",      "LV. ",     "Moves",          "Next",
+          "Retry",          "Give up",      "Revive",   "No more moves",  "No space left",
+          "Level complete", "Level failed", "Settings", "Sound",          "Music",
+          "Vibration",      "Restart",      "Privacy",  "Privacy Policy", "Close",
+          "Get x{0}"})
+        EXPECT_TRUE(keys.contains(key)) << key;
+}
+
+TEST_F(ShippedTablesTest, TheStatementNamesTheProductAndPlatformInEveryLanguage) {
+    auto table = Manager().GetCfg<I18NCfg>();
+    ASSERT_NE(table, nullptr);
+    const I18NCfgEntry* statement = nullptr;
+    for (const auto& entry : table->GetEntryList())
+        if (entry->_mKey == "PlatformDesc")
+            statement = entry.get();
+    ASSERT_NE(statement, nullptr);
+    for (const auto& column : I18NCfgEntry::Columns()) {
+        if (column.name == "_mKey" || column.name == "_mType")
+            continue;
+        const auto text = std::get<std::string>(column.value(*statement));
+        EXPECT_NE(text.find("[ProductName]"), std::string::npos) << column.name;
+        EXPECT_NE(text.find("[Platform]"), std::string::npos) << column.name;
+    }
 }
 
 }  // namespace

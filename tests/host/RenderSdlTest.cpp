@@ -224,11 +224,45 @@ TEST(RenderSdlTest, ScriptsAreToldApart) {
     EXPECT_EQ(ScriptOf(U'Ж'), Script::Cyrillic);
     EXPECT_EQ(ScriptOf(U'ก'), Script::Thai);
     EXPECT_EQ(ScriptOf(U'ক'), Script::Bengali);
+    EXPECT_EQ(ScriptOf(U'ह'), Script::Devanagari);
+    EXPECT_EQ(ScriptOf(U'ع'), Script::Arabic);
+    EXPECT_EQ(ScriptOf(U'ے'), Script::Arabic);  // Urdu's style is chosen per text
     EXPECT_EQ(ScriptOf(U'7'), Script::Common);
     EXPECT_EQ(FontFileName("", Script::Thai, true), "NotoSansThai-Bold.ttf");
     EXPECT_EQ(FontFileName("NotoSans", Script::Cyrillic, false), "NotoSans-Regular.ttf");
     EXPECT_EQ(EncodeUtf8(DecodeUtf8("Tiếng Việt ไทย বাংলা")), "Tiếng Việt ไทย বাংলা");
     EXPECT_EQ(DecodeUtf8("a\xFF"), (std::u32string{U'a', 0xFFFD}));
+}
+
+// A text's own font draws what it has; its script's Noto face the rest.
+TEST(RenderSdlTest, TheTextsFontComesFirstThenItsScriptsFace) {
+    log::Capture log;
+    TextEngine engine;
+    ASSERT_TRUE(engine.Ok());
+    auto family = [&](char32_t c, std::string_view font, bool urdu = false) {
+        TTF_Font* face = engine.FontFor(c, font, false, 32, urdu);
+        return std::string(face ? TTF_FontFaceFamilyName(face) : "none");
+    };
+    const std::string nastaliq = "Nectra/Fonts/Urdu/NotoNastaliqUrdu-Regular.ttf";
+    EXPECT_EQ(family(U'ل', nastaliq), "Noto Nastaliq Urdu");
+    EXPECT_EQ(family(U'A', nastaliq), "Noto Sans");  // Nastaliq has no Latin letters
+    TTF_Font* bold = engine.FontFor(U'ل', nastaliq, true, 32);
+    ASSERT_NE(bold, nullptr);
+    EXPECT_STREQ(TTF_FontFaceStyleName(bold), "Bold");
+    EXPECT_EQ(family(U'ل', ""), "Noto Sans Arabic");
+    EXPECT_EQ(family(U'ل', "", true), "Noto Nastaliq Urdu");
+    EXPECT_EQ(family(U'ह', ""), "Noto Sans Devanagari");
+    EXPECT_EQ(family(U'ह', "NotoSerif"), "Noto Serif Devanagari");
+    // A font file that is nowhere: said once, and Noto draws.
+    EXPECT_EQ(family(U'A', "Nectra/Fonts/None/Missing-Regular.ttf"), "Noto Sans");
+    EXPECT_NE(engine.Render("Level", "Nectra/Fonts/None/Missing-Regular.ttf", false, 32, 0, 0, 1),
+              nullptr);
+    EXPECT_TRUE(log.Contains(log::Level::Error, "Missing-Regular.ttf"));
+}
+
+// Without HarfBuzz, Arabic letters would not join nor Indic clusters form.
+TEST(RenderSdlTest, TextIsShapedByHarfBuzz) {
+    EXPECT_TRUE(TextEngine::IsShaping());
 }
 
 // Each language's sample: every character has a glyph in the face chosen
@@ -242,6 +276,8 @@ TEST(RenderSdlTest, EveryScriptRendersWithRealGlyphs) {
         {"Vietnamese", "Không đủ tiền! Cấp độ 12 ₫"},
         {"Thai", "เงินไม่พอ! ระดับ 12 ฿"},
         {"Bengali", "পর্যাপ্ত টাকা নেই! স্তর ১২ ৳"},
+        {"Devanagari", "पर्याप्त पैसे नहीं! लेवल 12 ₹"},
+        {"Arabic", "لا يوجد مال كافٍ! المستوى 12"},
         {"Mixed", "LV. 12 — ระดับ / স্তর"},
     };
     for (bool bold : {false, true}) {
@@ -336,7 +372,8 @@ TEST_P(RenderSdlDamagedFont, TextIsDrawnWithAnotherFace) {
 
 // The check that refuses damaged files passes every face the game uses.
 TEST(RenderSdlTest, TheGamesFontsLookWhole) {
-    for (Script script : {Script::Latin, Script::Thai, Script::Bengali}) {
+    for (Script script : {Script::Latin, Script::Devanagari, Script::Thai, Script::Bengali,
+                          Script::Arabic, Script::Urdu}) {
         for (bool bold : {false, true}) {
             const std::string file = FontFileName("", script, bold);
             const auto location = FindFontFile(file);
@@ -355,6 +392,29 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFontCase{"TruncatedWithoutOne", FontFile::Truncated, FontFile::Real, false, "Bold"},
         DamagedFontCase{"NoUsableFace", FontFile::Garbage, FontFile::Missing, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Thai writes a clause without spaces: it breaks between letters, never
+// inside a cluster (a consonant with its vowel and tone marks).
+TEST(RenderSdlTest, AClauseWiderThanTheLineBreaksBetweenClusters) {
+    TextEngine engine;
+    ASSERT_TRUE(engine.Ok());
+    const std::string clause = "รางวัลในเกมเป็นของเสมือนและไม่มีมูลค่าเป็นเงินสด";
+    sdl::SurfacePtr line = engine.Render(clause, "", false, 28, 0, 0, 1);
+    sdl::SurfacePtr wrapped = engine.Render(clause, "", false, 28, 200, 0, 1);
+    ASSERT_TRUE(line && wrapped);
+    ASSERT_GT(line->w, 400);
+    EXPECT_LE(wrapped->w, 200);
+    EXPECT_GE(wrapped->h, line->h * 2);
+    // Zero-width spaces are where it breaks first: as if the words stood on
+    // lines of their own.
+    sdl::SurfacePtr atMarks =
+        engine.Render("รางวัลในเกม\u200Bเป็นของเสมือน", "", false, 28, 200, 0, 1);
+    sdl::SurfacePtr twoLines = engine.Render("รางวัลในเกม\nเป็นของเสมือน", "", false, 28, 0, 0, 1);
+    ASSERT_TRUE(atMarks && twoLines);
+    EXPECT_EQ(atMarks->w, twoLines->w);
+    EXPECT_EQ(atMarks->h, twoLines->h);
+    EXPECT_EQ(InkPixels(*atMarks), InkPixels(*twoLines));
+}
 
 TEST(RenderSdlTest, LongTextWrapsAtTheRectWidth) {
     TextEngine engine;

@@ -14,6 +14,12 @@ constexpr std::string_view kSystemNoto = "/usr/share/fonts/truetype/noto";
 }  // namespace
 
 Script ScriptOf(char32_t c) {
+    if ((c >= 0x0900 && c <= 0x097F) || (c >= 0xA8E0 && c <= 0xA8FF))
+        return Script::Devanagari;
+    if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
+        (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
+        (c >= 0xFE70 && c <= 0xFEFE))
+        return Script::Arabic;
     if (c >= 0x0E00 && c <= 0x0E7F)
         return Script::Thai;
     if (c >= 0x0980 && c <= 0x09FF)
@@ -28,10 +34,27 @@ Script ScriptOf(char32_t c) {
     return Script::Common;
 }
 
+bool WritesUrdu(std::u32string_view text) {
+    // ٹ ڈ ڑ ں ھ ہ ۂ ۃ ے ۓ ۔: letters (and the full stop) of Urdu's alphabet
+    // that Arabic and Persian do not write.
+    constexpr std::u32string_view kUrduOnly =
+        U"\u0679\u0688\u0691\u06BA\u06BE\u06C1\u06C2\u06C3\u06D2\u06D3\u06D4";
+    return text.find_first_of(kUrduOnly) != std::u32string_view::npos;
+}
+
+bool IsRightToLeft(Script script) {
+    return script == Script::Arabic || script == Script::Urdu;
+}
+
 const char* ScriptTag(Script script) {
     switch (script) {
         case Script::Cyrillic:
             return "Cyrl";
+        case Script::Devanagari:
+            return "Deva";
+        case Script::Arabic:
+        case Script::Urdu:
+            return "Arab";
         case Script::Thai:
             return "Thai";
         case Script::Bengali:
@@ -107,11 +130,35 @@ std::string EncodeUtf8(std::u32string_view text) {
 
 std::string FontFileName(std::string_view family, Script script, bool bold) {
     std::string name(family.empty() ? kDefaultFamily : family);
-    if (script == Script::Thai)
-        name += "Thai";
-    if (script == Script::Bengali)
-        name += "Bengali";
+    switch (script) {
+        case Script::Devanagari:
+            name += "Devanagari";
+            break;
+        case Script::Thai:
+            name += "Thai";
+            break;
+        case Script::Bengali:
+            name += "Bengali";
+            break;
+        case Script::Arabic:
+            name += "Arabic";
+            break;
+        case Script::Urdu:
+            name = "NotoNastaliqUrdu";
+            break;
+        case Script::Common:
+        case Script::Latin:
+        case Script::Cyrillic:
+            break;
+    }
     return name + (bold ? "-Bold.ttf" : "-Regular.ttf");
+}
+
+bool IsFontFile(std::string_view font) {
+    auto endsWith = [font](std::string_view end) {
+        return font.size() >= end.size() && font.substr(font.size() - end.size()) == end;
+    };
+    return endsWith(".ttf") || endsWith(".otf") || endsWith(".ttc");
 }
 
 namespace {
@@ -184,6 +231,14 @@ std::optional<FontLocation> FindFontFile(std::string_view file) {
     if (std::filesystem::is_regular_file(packaged, ec))
         return FontLocation{packaged, false};
     return FindInstalledFontFile(file);
+}
+
+std::optional<FontLocation> FindFontPath(std::string_view path) {
+    std::error_code ec;
+    const std::filesystem::path inResources = Paths::ResourcesRoot() / std::string(path);
+    if (std::filesystem::is_regular_file(inResources, ec))
+        return FontLocation{inResources, false};
+    return FindFontFile(std::filesystem::path(std::string(path)).filename().string());
 }
 
 }  // namespace host

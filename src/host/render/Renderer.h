@@ -52,7 +52,7 @@ struct TextDraw {
     Vec2 origin{0, 0};
     Vec2 axisX{1, 0};
     Vec2 axisY{0, 1};
-    int hAlign = 0;  // 0 left, 1 centre, 2 right
+    int hAlign = 0;  // 0 start (left; right for right-to-left text), 1 centre, 2 end
     int vAlign = 0;  // 0 top, 1 middle, 2 bottom
     bool wrap = false;
     float lineSpacing = 1;

@@ -218,6 +218,7 @@ const SdlRenderer::CachedText* SdlRenderer::TextPicture(const TextDraw& text, in
         sdl::SurfacePtr picture = text_.Render(text.text, text.font, text.bold, pixelSize,
                                                wrapWidth, text.hAlign, text.lineSpacing);
         if (picture) {
+            cached.rightToLeft = TextEngine::StartsRightToLeft(text.text);
             cached.width = picture->w;
             cached.height = picture->h;
             if (target_) {
@@ -245,13 +246,15 @@ void SdlRenderer::DrawText(const TextDraw& text, std::string_view label) {
     const CachedText* picture = TextPicture(text, pixelSize);
     if (!picture)
         return;
-    // The picture's size in the rect's units, placed by the alignment.
+    // The picture's size in the rect's units, placed by the alignment, whose
+    // start is the right side for a right-to-left text.
     const float toLocal = text.fontSize / static_cast<float>(pixelSize);
     const Vec2 size{static_cast<float>(picture->width) * toLocal,
                     static_cast<float>(picture->height) * toLocal};
-    const float x = text.hAlign == 1   ? (text.size.x - size.x) * 0.5f
-                    : text.hAlign == 2 ? text.size.x - size.x
-                                       : 0.0f;
+    const int side = picture->rightToLeft ? 2 - text.hAlign : text.hAlign;
+    const float x = side == 1   ? (text.size.x - size.x) * 0.5f
+                    : side == 2 ? text.size.x - size.x
+                                : 0.0f;
     const float y = text.vAlign == 1   ? (text.size.y - size.y) * 0.5f
                     : text.vAlign == 2 ? text.size.y - size.y
                                        : 0.0f;

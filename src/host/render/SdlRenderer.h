@@ -54,6 +54,7 @@ class SdlRenderer : public Renderer {
     struct CachedText {
         std::shared_ptr<Texture> texture;
         int width = 0, height = 0;
+        bool rightToLeft = false;  // the text starts at the right
         int64_t lastFrame = 0;
     };
     const CachedText* TextPicture(const TextDraw& text, int pixelSize);

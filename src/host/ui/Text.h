@@ -21,8 +21,13 @@ enum class TextAnchor {
 enum class FontStyle { Normal, Bold };
 
 // Text in its node's rect, drawn with the Noto font of its script (Latin,
-// Cyrillic, Vietnamese, Thai, Bengali), shaped. `font` names a font family
-// from Fonts/ ("NotoSans", the default); the script picks the face within it.
+// Cyrillic, Vietnamese, Devanagari, Thai, Bengali, Arabic, Urdu), shaped.
+// `font` names a font family from Fonts/ ("NotoSans", the default), the
+// script picking the face within it, or a font file in the resources
+// ("Nectra/Fonts/Urdu/NotoNastaliqUrdu-Regular.ttf"), which draws every
+// character it has. Arabic and Urdu run right to left; for them the left
+// alignments mean the start of the line, at the right side of the rect, and
+// the right ones its end.
 // Outside any canvas it is a label on the board, facing the camera at its
 // node's position, fontSize then being in fiftieths of a world unit (50 is
 // one unit tall).
