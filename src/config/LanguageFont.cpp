@@ -110,6 +110,9 @@ void LanguageFont::OnLanguageChanged(SystemLanguage language) {
         return;
     try {
         if (auto font = LanguageFontCache::FontFor(language)) {
+            // The text is drawn in the font's file.
+            if (!font->file.empty())
+                text->font = font->file;
             text->fontAsset = std::move(font);
             // A folder with only a font leaves the text's material as it is.
             if (auto material = LanguageFontCache::StyleMaterial(styleName_))

@@ -163,12 +163,14 @@ TEST_F(LanguageFontTest, TheTextTakesTheFontAndStyleOfTheSystemLanguagesFolder) 
     ASSERT_NE(text->fontAsset, nullptr);
     EXPECT_EQ(text->fontAsset->name, "LatinFace-Regular");
     EXPECT_EQ(text->fontAsset->bytes.size(), font_.size());
+    EXPECT_EQ(text->font, "Nectra/Fonts/English/LatinFace-Regular.ttf") << "drawn in that file";
     EXPECT_EQ(text->fontSharedMaterial->name, "LatinFace-Regular - Outline");
     EXPECT_FLOAT_EQ(text->fontSharedMaterial->outlineWidth, 0.2f);
     EXPECT_EQ(text->fontWeight, 700);
 
     SetSystemLanguage(SystemLanguage::Thai);
     EXPECT_EQ(text->fontAsset->name, "ThaiFace-Regular");
+    EXPECT_EQ(text->font, "Nectra/Fonts/Thai/ThaiFace-Regular.ttf");
     EXPECT_EQ(text->fontSharedMaterial->name, "ThaiFace-Regular - Outline");
 
     // A style the folder lacks takes the folder's material of no style.

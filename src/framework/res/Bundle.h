@@ -15,6 +15,9 @@ namespace Tessora::Res {
 struct Asset {
     std::string path;
     std::vector<uint8_t> bytes;
+    // The built-in resource file it was read from, relative to the resources
+    // root and with its extension; empty for package assets.
+    std::string file;
     std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
 };
 using AssetPtr = std::shared_ptr<const Asset>;

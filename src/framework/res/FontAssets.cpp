@@ -37,6 +37,7 @@ std::shared_ptr<const host::FontAsset> AssetConverter<host::FontAsset>::Convert(
     auto font = std::make_shared<host::FontAsset>();
     font->name = FileNameOf(asset.path);
     font->bytes = asset.bytes;
+    font->file = asset.file;
     return font;
 }
 

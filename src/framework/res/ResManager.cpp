@@ -190,6 +190,7 @@ AssetPtr ResManager::Load(const std::string& path) {
     auto asset = std::make_shared<Asset>();
     asset->path = path;
     asset->bytes = std::move(*bytes);
+    asset->file = fs::relative(found, root, ec).generic_string();
     return asset;
 }
 
@@ -217,6 +218,7 @@ std::vector<AssetPtr> ResManager::LoadAll(const std::string& path) {
             auto asset = std::make_shared<Asset>();
             const fs::path rel = fs::relative(f, root);
             asset->path = (rel.parent_path() / rel.stem()).generic_string();
+            asset->file = rel.generic_string();
             asset->bytes = std::move(*bytes);
             out.push_back(std::move(asset));
         }

@@ -13,6 +13,10 @@ namespace host {
 struct FontAsset {
     std::string name;
     std::vector<uint8_t> bytes;
+    // The resource file it came from ("Nectra/Fonts/Urdu/NotoNastaliqUrdu-
+    // Regular.ttf"), which is what a Text's `font` names to be drawn in it;
+    // empty when it did not come from a file.
+    std::string file;
 
     // True when the bytes start as a TrueType or OpenType font or a font
     // collection does; anything else is some other kind of asset.

@@ -11,8 +11,9 @@
 namespace host {
 
 // A text that also carries a font asset, a shared font material and a font
-// weight, which the game swaps per language. Until drawing reads them it is
-// drawn as a Text.
+// weight, which the game swaps per language. It is drawn as a Text: the
+// language font points `font` at the font asset's file; the material and the
+// weight are carried for the pages but not drawn yet.
 class RichText : public Text {
   public:
     static constexpr int kRegularWeight = 400;
