@@ -2,12 +2,14 @@
 
 #include "config/AudioStates.h"
 #include "config/CfgManager.h"
+#include "framework/core/RegisterComponents.h"
 #include "host/core/Runtime.h"
 #include "host/device/Preferences.h"
 #include "host/scene/Template.h"
 #include "puzzle/services/GamePlayService.h"
 #include "puzzle/services/Launcher.h"
 #include "puzzle/services/ServiceLocator.h"
+#include "screens/RegisterComponents.h"
 
 namespace app {
 
@@ -20,6 +22,9 @@ GameSession::GameSession(SessionSettings settings)
                                         : std::make_unique<host::MemoryPreferences>()),
       runtime_(std::make_unique<host::Runtime>()) {
     runtime_->Templates().SetRoot(settings.resourcesRoot);
+    // Pages and effects from the asset package are built from these.
+    Tessora::RegisterFrameworkComponents(runtime_->Templates().Registry());
+    Screens::RegisterComponents(runtime_->Templates().Registry());
     // The launcher registers the host and game components before the first scene.
     if (settings.startLevel)
         preferences_->SetInt(GamePlayService::kLastLevelKey, *settings.startLevel);
