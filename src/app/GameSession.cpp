@@ -17,6 +17,7 @@
 #include "puzzle/services/GamePlayService.h"
 #include "puzzle/services/Launcher.h"
 #include "puzzle/services/ServiceLocator.h"
+#include "screens/RegisterComponents.h"
 
 namespace app {
 
@@ -58,9 +59,11 @@ GameSession::GameSession(SessionSettings settings)
     Tessora::Cfg::CfgManager::RegisterWithFacade();
     Tessora::Audio::AudioStates::Install();
 
-    // Pages are built from framework and localisation components as well.
+    // Pages and effects from the asset package are built from framework,
+    // localisation and screen components as well.
     Tessora::RegisterFrameworkComponents(runtime_->Templates().Registry());
     Tessora::Cfg::RegisterConfigComponents(runtime_->Templates().Registry());
+    Screens::RegisterComponents(runtime_->Templates().Registry());
     // The framework (and with it the config manager) starts at load, after
     // the launcher; the language follows once it is up.
     Tessora::Nectra::InstallLoadHook(*runtime_);

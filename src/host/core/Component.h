@@ -51,6 +51,11 @@ class Component : public Object {
     virtual void OnPointerClick(const PointerEvent&) {}
     virtual void OnPointerEnter(const PointerEvent&) {}
     virtual void OnPointerExit(const PointerEvent&) {}
+    // Drags and wheel scrolls, for UI drag targets (UiDragTarget).
+    virtual void OnBeginDrag(const PointerEvent&) {}
+    virtual void OnDrag(const PointerEvent&) {}
+    virtual void OnEndDrag(const PointerEvent&) {}
+    virtual void OnScroll(const PointerEvent&) {}
 
   protected:
     virtual void Awake() {}

@@ -239,6 +239,16 @@ bool Display::PumpEvents() {
                         d.input->QueueMove(at, UiSystem::kMousePointer);
                 }
                 break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                    // The wheel scrolls what is under the mouse pointer.
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                    d.ui.QueueScroll(d.FromWindow(x, y),
+                                     Vec2(e.wheel.preciseX, e.wheel.preciseY) * flip);
+                }
+                break;
             case SDL_FINGERDOWN:
                 if (d.input)
                     d.input->QueuePress(d.FromTouch(e.tfinger.x, e.tfinger.y),

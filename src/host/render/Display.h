@@ -33,7 +33,8 @@ inline constexpr char kEscapeKey = '\x1b';
 // The game's screen: a resizable, high-DPI aware window (or an offscreen
 // picture), the UI system, and the pointer and key input from SDL. Mouse
 // buttons and touches become presses and releases on the PointerInput (UI
-// first, then the board); mouse motion feeds the UI's enter and exit. The
+// first, then the board); mouse motion feeds the UI's enter and exit and its
+// drags, the wheel its scroll views. The
 // runtime's screen size follows the drawable size in pixels.
 class Display {
   public:

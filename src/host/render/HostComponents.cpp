@@ -11,8 +11,10 @@
 #include "host/ui/CanvasScaler.h"
 #include "host/ui/Image.h"
 #include "host/ui/ParticleSystem.h"
+#include "host/ui/RectMask.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/RichText.h"
+#include "host/ui/ScrollRect.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiOutline.h"
 #include "host/ui/UiPointerTarget.h"
@@ -35,6 +37,8 @@ void RegisterHostComponents(ComponentRegistry& registry) {
     registry.Register<Selectable>();
     registry.Register<Animator>();
     registry.Register<ParticleSystem>();
+    registry.Register<RectMask>();
+    registry.Register<ScrollRect>();
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@ namespace host {
 void NullRenderer::Begin(const Color& clear) {
     calls_.clear();
     clear_ = clear;
+    clip_.reset();
 }
 
 void NullRenderer::DrawTriangles(std::span<const Vertex> vertices,
@@ -17,6 +18,7 @@ void NullRenderer::DrawTriangles(std::span<const Vertex> vertices,
     call.indices.assign(indices.begin(), indices.end());
     call.triangles = indices.size() / 3;
     call.textured = texture != nullptr;
+    call.clip = clip_;
     calls_.push_back(std::move(call));
 }
 
@@ -27,6 +29,7 @@ void NullRenderer::DrawText(const TextDraw& text, std::string_view label) {
     call.text = std::string(text.text);
     call.textDraw = text;
     call.textDraw.text = {};  // the caller's view dies with the call; `text` keeps it
+    call.clip = clip_;
     calls_.push_back(std::move(call));
 }
 

@@ -17,8 +17,9 @@ class NullRenderer : public Renderer {
         std::vector<uint32_t> indices;
         size_t triangles = 0;
         bool textured = false;
-        std::string text;   // Text calls
-        TextDraw textDraw;  // Text calls, without the text view (see `text`)
+        std::string text;               // Text calls
+        TextDraw textDraw;              // Text calls, without the text view (see `text`)
+        std::optional<PixelRect> clip;  // the clip it was drawn under
     };
 
     NullRenderer(int width = 540, int height = 960) : width_(width), height_(height) {}
@@ -34,6 +35,7 @@ class NullRenderer : public Renderer {
     void DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                        const Texture* texture, std::string_view label) override;
     void DrawText(const TextDraw& text, std::string_view label) override;
+    void SetClip(const std::optional<PixelRect>& clip) override { clip_ = clip; }
     void End() override { ++frames_; }
     std::shared_ptr<Texture> CreateTexture(int width, int height,
                                            std::span<const uint8_t> rgba) override;
@@ -50,6 +52,7 @@ class NullRenderer : public Renderer {
     int width_, height_;
     std::vector<Call> calls_;
     Color clear_;
+    std::optional<PixelRect> clip_;
     int frames_ = 0;
     int texturesCreated_ = 0;
 };

@@ -58,6 +58,12 @@ struct TextDraw {
     float lineSpacing = 1;
 };
 
+// A rectangle of renderer pixels (origin top-left, y down).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
 // RGBA pixels, rows from the top.
 struct PixelImage {
     int width = 0, height = 0;
@@ -84,6 +90,9 @@ class Renderer {
     virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                const Texture* texture, std::string_view label) = 0;
     virtual void DrawText(const TextDraw& text, std::string_view label) = 0;
+    // Later calls draw only inside `clip` (none: everywhere) until the next
+    // SetClip; Begin clears it.
+    virtual void SetClip(const std::optional<PixelRect>& clip) = 0;
     virtual void End() = 0;
 
     // `rgba` is width * height * 4 bytes, rows from the top.

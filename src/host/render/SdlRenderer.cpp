@@ -135,7 +135,31 @@ std::string SdlRenderer::BackendName() const {
 }
 
 PixelTarget SdlRenderer::OffscreenTarget() const {
-    return {static_cast<uint8_t*>(target_->pixels), target_->w, target_->h, target_->pitch};
+    PixelTarget target{static_cast<uint8_t*>(target_->pixels), target_->w, target_->h,
+                       target_->pitch};
+    if (clip_) {
+        target.clipLeft = clip_->x;
+        target.clipTop = clip_->y;
+        target.clipRight = clip_->x + std::max(clip_->width, 0);
+        target.clipBottom = clip_->y + std::max(clip_->height, 0);
+    }
+    return target;
+}
+
+void SdlRenderer::SetClip(const std::optional<PixelRect>& clip) {
+    if (clip == clip_)
+        return;
+    // What was batched under the old clip is drawn under it.
+    Flush();
+    clip_ = clip;
+    if (!renderer_)
+        return;
+    if (clip) {
+        const SDL_Rect rect{clip->x, clip->y, std::max(clip->width, 0), std::max(clip->height, 0)};
+        SDL_RenderSetClipRect(renderer_.get(), &rect);
+    } else {
+        SDL_RenderSetClipRect(renderer_.get(), nullptr);
+    }
 }
 
 void SdlRenderer::Begin(const Color& clear) {
@@ -143,6 +167,7 @@ void SdlRenderer::Begin(const Color& clear) {
     std::erase_if(textCache_, [&](const auto& entry) {
         return frame_ - entry.second.lastFrame > kTextKeepFrames;
     });
+    SetClip(std::nullopt);
     const Rgba8 c = ToRgba8(clear);
     if (target_) {
         ClearTarget(OffscreenTarget(), {c.r, c.g, c.b, 255});

@@ -30,6 +30,7 @@ class SdlRenderer : public Renderer {
     void DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                        const Texture* texture, std::string_view label) override;
     void DrawText(const TextDraw& text, std::string_view label) override;
+    void SetClip(const std::optional<PixelRect>& clip) override;
     void End() override;
     std::shared_ptr<Texture> CreateTexture(int width, int height,
                                            std::span<const uint8_t> rgba) override;
@@ -72,6 +73,7 @@ class SdlRenderer : public Renderer {
     std::vector<uint32_t> batchIndices_;
     const Texture* batchTexture_ = nullptr;
     bool batchOpaque_ = false;
+    std::optional<PixelRect> clip_;
 };
 
 }  // namespace host

@@ -75,8 +75,9 @@ inline float SortForScan(const Vertex* (&v)[3]) {
 template <class Span>
 inline void WalkSpans(const PixelTarget& t, const Vertex& top, const Vertex& mid,
                       const Vertex& bottom, float area, Span&& span) {
-    const int yStart = std::max(0, Ceil(top.y - 0.5f));
-    const int yEnd = std::min(t.height, Ceil(bottom.y - 0.5f));
+    const int yStart = std::max(std::max(0, t.clipTop), Ceil(top.y - 0.5f));
+    const int yEnd = std::min(std::min(t.height, t.clipBottom), Ceil(bottom.y - 0.5f));
+    const int xMin = std::max(0, t.clipLeft), xMax = std::min(t.width, t.clipRight);
     // The long edge runs top to bottom; the mid vertex says on which side.
     const float longSlope = (bottom.x - top.x) / (bottom.y - top.y);
     const bool midOnLeft = area <= 0;
@@ -87,8 +88,8 @@ inline void WalkSpans(const PixelTarget& t, const Vertex& top, const Vertex& mid
         const float xLong = top.x + (py - top.y) * longSlope;
         const float xShort =
             py < mid.y ? top.x + (py - top.y) * upperSlope : mid.x + (py - mid.y) * lowerSlope;
-        const int x0 = std::max(0, Ceil((midOnLeft ? xShort : xLong) - 0.5f));
-        const int x1 = std::min(t.width, Ceil((midOnLeft ? xLong : xShort) - 0.5f));
+        const int x0 = std::max(xMin, Ceil((midOnLeft ? xShort : xLong) - 0.5f));
+        const int x1 = std::min(xMax, Ceil((midOnLeft ? xLong : xShort) - 0.5f));
         if (x0 >= x1)
             continue;
         uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) *
@@ -99,7 +100,8 @@ inline void WalkSpans(const PixelTarget& t, const Vertex& top, const Vertex& mid
 
 // Whether any row of pixel centres lies between the top and bottom vertex.
 inline bool CoversARow(const PixelTarget& t, const Vertex& top, const Vertex& bottom) {
-    return std::max(0, Ceil(top.y - 0.5f)) < std::min(t.height, Ceil(bottom.y - 0.5f));
+    return std::max(std::max(0, t.clipTop), Ceil(top.y - 0.5f)) <
+           std::min(std::min(t.height, t.clipBottom), Ceil(bottom.y - 0.5f));
 }
 
 void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Vertex& c) {

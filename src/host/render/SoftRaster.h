@@ -12,6 +12,10 @@ struct PixelTarget {
     uint8_t* pixels = nullptr;
     int width = 0, height = 0;
     int pitch = 0;  // bytes per row
+    // Pixels drawn to: columns clipLeft..clipRight-1 of rows clipTop..clipBottom-1,
+    // within the picture (the defaults: all of it).
+    int clipLeft = 0, clipTop = 0;
+    int clipRight = 1 << 30, clipBottom = 1 << 30;
 };
 
 // Fills untextured triangles with colours blended across each one and

@@ -94,10 +94,31 @@ const UiDrawer::SpriteEntry& UiDrawer::Sprite(Renderer& renderer, const std::str
     return sprites_.emplace(name, std::move(entry)).first->second;
 }
 
+namespace {
+// A mask's screen rect (origin bottom-left) as the renderer's pixels: every
+// pixel whose centre lies inside.
+PixelRect ToPixels(const Rect& clip, int rendererHeight) {
+    const int left = static_cast<int>(std::lround(clip.x));
+    const int right = static_cast<int>(std::lround(clip.x + clip.width));
+    const int top = rendererHeight - static_cast<int>(std::lround(clip.y + clip.height));
+    const int bottom = rendererHeight - static_cast<int>(std::lround(clip.y));
+    return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+}  // namespace
+
 void UiDrawer::Draw(UiSystem& ui, Renderer& renderer) {
+    std::optional<PixelRect> clip;
     for (const UiSystem::DrawItem& item : ui.DrawList()) {
         if (item.group.alpha <= 0.001f)
             continue;
+        const std::optional<PixelRect> wanted =
+            item.clip ? std::optional(ToPixels(*item.clip, renderer.Height())) : std::nullopt;
+        if (wanted && (wanted->width == 0 || wanted->height == 0))
+            continue;  // clipped away entirely
+        if (wanted != clip) {
+            renderer.SetClip(wanted);
+            clip = wanted;
+        }
         if (auto* image = dynamic_cast<const Image*>(item.component)) {
             DrawImage(renderer, *image, item.group);
         } else if (auto* text = dynamic_cast<const Text*>(item.component)) {
@@ -106,6 +127,8 @@ void UiDrawer::Draw(UiSystem& ui, Renderer& renderer) {
             DrawParticles(renderer, *particles, item.group);
         }
     }
+    if (clip)
+        renderer.SetClip(std::nullopt);
 }
 
 void UiDrawer::DrawImage(Renderer& renderer, const Image& image, const GroupState& group) {

@@ -210,8 +210,12 @@ class RotateTween final : public ValueCore<RotateTween> {
 // looks up how far along it should be.
 class PathTween final : public ValueCore<PathTween> {
   public:
-    PathTween(NodeAccess access, std::vector<Vec3> waypoints, PathType type, float duration)
-        : access_(access), given_(std::move(waypoints)), type_(type) {
+    PathTween(NodeAccess access, std::vector<Vec3> waypoints, PathType type, int resolution,
+              float duration)
+        : access_(access),
+          given_(std::move(waypoints)),
+          type_(type),
+          resolution_(std::clamp(resolution, 1, kMaxResolution)) {
         SetDuration(duration);
     }
 
@@ -251,14 +255,14 @@ class PathTween final : public ValueCore<PathTween> {
     }
 
   private:
-    // Curve samples per segment: plenty for even speed on game-sized paths.
-    static constexpr int kCurveSamples = 16;
+    // More samples than this buy nothing visible and cost memory per tween.
+    static constexpr int kMaxResolution = 256;
 
     void Measure() {
         lengths_.assign(1, 0.0f);
         params_.assign(1, 0.0f);
         const int segments = static_cast<int>(points_.size()) - 1;
-        const int samples = type_ == PathType::Linear ? 1 : kCurveSamples;
+        const int samples = type_ == PathType::Linear ? 1 : resolution_;
         float total = 0;
         Vec3 previous = points_.front();
         for (int seg = 0; seg < segments; ++seg) {
@@ -295,6 +299,7 @@ class PathTween final : public ValueCore<PathTween> {
     NodeAccess access_;
     std::vector<Vec3> given_;
     PathType type_;
+    int resolution_;
     std::vector<Vec3> points_;
     std::vector<float> lengths_;
     std::vector<float> params_;
@@ -422,19 +427,20 @@ Tween LocalRotate(Node* node, const Vec3& euler, float duration, RotateMode mode
     return detail::MakeNodeTween<detail::RotateTween>(node, node, true, euler, mode, duration);
 }
 
-Tween Path(Node* node, std::vector<Vec3> waypoints, float duration, PathType type) {
+Tween Path(Node* node, std::vector<Vec3> waypoints, float duration, PathType type, int resolution) {
     if (!detail::CheckNode(node, "Path"))
         return {};
     return detail::MakeNodeTween<detail::PathTween>(
         node, detail::NodeAccess{node, NodeProperty::Position}, std::move(waypoints), type,
-        duration);
+        resolution, duration);
 }
-Tween LocalPath(Node* node, std::vector<Vec3> waypoints, float duration, PathType type) {
+Tween LocalPath(Node* node, std::vector<Vec3> waypoints, float duration, PathType type,
+                int resolution) {
     if (!detail::CheckNode(node, "LocalPath"))
         return {};
     return detail::MakeNodeTween<detail::PathTween>(
         node, detail::NodeAccess{node, NodeProperty::LocalPosition}, std::move(waypoints), type,
-        duration);
+        resolution, duration);
 }
 
 Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {

@@ -73,11 +73,13 @@ Tween LocalRotate(Node* node, const Vec3& euler, float duration,
                   RotateMode mode = RotateMode::Shortest);
 
 // From the node's position at start through every waypoint, at constant speed
-// along the path (the ease then shapes that speed).
+// along the path (the ease then shapes that speed). `resolution` is how many
+// samples of each curved segment measure that speed (straight ones need one).
+inline constexpr int kDefaultPathResolution = 16;
 Tween Path(Node* node, std::vector<Vec3> waypoints, float duration,
-           PathType type = PathType::Linear);
+           PathType type = PathType::Linear, int resolution = kDefaultPathResolution);
 Tween LocalPath(Node* node, std::vector<Vec3> waypoints, float duration,
-                PathType type = PathType::Linear);
+                PathType type = PathType::Linear, int resolution = kDefaultPathResolution);
 
 // Runs `callback` after `delay` seconds (per loop, when looped).
 Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale = false);

@@ -20,6 +20,17 @@ class UiPointerTarget {
     virtual bool AcceptsPointerEvents() const { return true; }
 };
 
+// Marks a component that takes drags and wheel scrolls (a scroll view). A
+// press starts a drag on the nearest node, from the graphic under the pointer
+// upwards, that holds one, whatever took the press itself; once the pointer
+// has moved kDragThreshold pixels the drag begins and the press clicks
+// nothing. Wheel scrolls go to the same node under the pointer.
+class UiDragTarget {
+  public:
+    static constexpr float kDragThreshold = 10;
+    virtual ~UiDragTarget() = default;
+};
+
 // A control that can be switched off. Canvas groups that are not interactable
 // switch off every selectable below them.
 class Selectable : public Component, public UiPointerTarget {

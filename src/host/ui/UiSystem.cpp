@@ -10,6 +10,7 @@
 #include "host/ui/Canvas.h"
 #include "host/ui/Graphic.h"
 #include "host/ui/ParticleSystem.h"
+#include "host/ui/RectMask.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/UiPointerTarget.h"
 
@@ -39,7 +40,22 @@ void FindSortingCanvases(Node& node, std::vector<Canvas*>& out) {
         FindSortingCanvases(*child, out);
 }
 
-void CollectBatch(Node& node, GroupState state, bool isBatchRoot,
+const RectMask* MaskOn(const Node& node) {
+    const RectMask* mask = node.GetComponent<RectMask>();
+    return mask && mask->Enabled() ? mask : nullptr;
+}
+
+// The masks above `node` (itself excluded), for a batch that starts there.
+std::optional<Rect> ClipAbove(const Node& node) {
+    std::optional<Rect> clip;
+    for (const Node* n = node.Parent(); n; n = n->Parent()) {
+        if (const RectMask* mask = MaskOn(*n))
+            clip = ClipBy(clip, mask->ScreenRect());
+    }
+    return clip;
+}
+
+void CollectBatch(Node& node, GroupState state, std::optional<Rect> clip, bool isBatchRoot,
                   std::vector<UiSystem::DrawItem>& out) {
     if (!node.ActiveInHierarchy() || node.IsDestroyRequested())
         return;
@@ -50,15 +66,17 @@ void CollectBatch(Node& node, GroupState state, bool isBatchRoot,
         if (const CanvasGroup* g = GroupOn(node))
             state = state.Then(*g);
     }
+    if (const RectMask* mask = MaskOn(node))
+        clip = ClipBy(clip, mask->ScreenRect());
     for (const auto& c : node.Components()) {
         Component* component = c.get();
         if (component->IsDestroyRequested() || !component->Enabled())
             continue;
         if (dynamic_cast<Graphic*>(component) || dynamic_cast<ParticleSystem*>(component))
-            out.push_back({component, state});
+            out.push_back({component, state, clip});
     }
     for (const auto& child : node.Children())
-        CollectBatch(*child, state, false, out);
+        CollectBatch(*child, state, clip, false, out);
 }
 
 void LayoutBelow(Node& node) {
@@ -78,6 +96,8 @@ UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime) {
         const auto moves = std::exchange(pendingMoves_, {});
         for (const auto& [id, screen] : moves)
             PointerMove(screen, id);
+        if (const auto scroll = std::exchange(pendingScroll_, std::nullopt))
+            Scroll(scroll->screen, scroll->steps);
     });
 }
 
@@ -127,7 +147,8 @@ std::vector<UiSystem::DrawItem> UiSystem::DrawList() {
     });
     std::vector<DrawItem> items;
     for (Canvas* canvas : canvases)
-        CollectBatch(canvas->Node(), EvaluateGroups(canvas->Node()), true, items);
+        CollectBatch(canvas->Node(), EvaluateGroups(canvas->Node()), ClipAbove(canvas->Node()),
+                     true, items);
     return items;
 }
 
@@ -136,6 +157,9 @@ std::optional<UiSystem::Hit> UiSystem::Raycast(Vec2 screen) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto* graphic = dynamic_cast<Graphic*>(it->component);
         if (!graphic || !graphic->raycastTarget || !it->group.blocksRaycasts)
+            continue;
+        if (it->clip &&
+            (it->clip->width <= 0 || it->clip->height <= 0 || !it->clip->Contains(screen)))
             continue;
         if (!RectContainsScreenPoint(graphic->Node(), graphic->DrawRect(), screen))
             continue;
@@ -150,6 +174,18 @@ Node* UiSystem::ReceiverOf(Node* from) {
             if (!c->IsDestroyRequested() && c->IsActiveAndEnabled() &&
                 dynamic_cast<UiPointerTarget*>(c.get())) {
                 return n;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Node* UiSystem::DragTargetOf(Node* from) {
+    for (Node* n = from; n; n = n->Parent()) {
+        for (const auto& c : n->Components()) {
+            if (!c->IsDestroyRequested() && c->IsActiveAndEnabled() &&
+                dynamic_cast<UiDragTarget*>(c.get())) {
+                return EvaluateGroups(*n).interactable ? n : nullptr;
             }
         }
     }
@@ -175,10 +211,15 @@ bool UiSystem::PointerDown(const PointerEvent& event) {
     UpdateHover(state, event.screenPosition, event.pointerId);
     state.pressed = nullptr;
     state.pressOnUi = false;
+    if (state.dragging)
+        EndDrag(state, event);  // a press without its release (a lost up)
+    state.dragTarget = nullptr;
+    state.pressAt = state.lastAt = event.screenPosition;
     const auto hit = Raycast(event.screenPosition);
     if (!hit)
         return false;
     state.pressOnUi = true;
+    state.dragTarget = DragTargetOf(&hit->graphic->Node());
     if (hit->target && Accepts(hit->target)) {
         state.pressed = hit->target;
         PointerEvent ui = event;
@@ -192,12 +233,20 @@ bool UiSystem::PointerUp(const PointerEvent& event) {
     PointerState& state = pointers_[event.pointerId];
     const bool pressOnUi = std::exchange(state.pressOnUi, false);
     Weak<Node> pressed = std::exchange(state.pressed, nullptr);
-    const auto hit = Raycast(event.screenPosition);
     PointerEvent ui = event;
     ui.worldPosition = Vec3(event.screenPosition, 0);
+    // The release's own position finishes the drag before it ends.
+    if (state.dragTarget.Get() && event.screenPosition != state.lastAt)
+        Drag(state, event.screenPosition, event.pointerId);
+    PointerState& held = pointers_[event.pointerId];
+    const bool dragged = held.dragging;
+    if (dragged)
+        EndDrag(held, ui);
+    held.dragTarget = nullptr;
+    const auto hit = Raycast(event.screenPosition);
     if (Node* node = pressed.Get(); node && !node->IsDestroyRequested()) {
         DeliverPointerEvent(*node, &Component::OnPointerUp, "OnPointerUp", ui);
-        if (hit && hit->target == pressed.Get() && Accepts(pressed.Get()))
+        if (!dragged && hit && hit->target == pressed.Get() && Accepts(pressed.Get()))
             DeliverPointerEvent(*pressed.Get(), &Component::OnPointerClick, "OnPointerClick", ui);
     }
     // Handlers may have added pointers: look the state up again.
@@ -211,11 +260,74 @@ bool UiSystem::PointerUp(const PointerEvent& event) {
 }
 
 void UiSystem::PointerMove(Vec2 screen, int pointerId) {
+    PointerState& state = pointers_[pointerId];
+    if (state.dragTarget.Get())
+        Drag(state, screen, pointerId);
+    // The drag handlers may have added pointers: look the state up again.
     UpdateHover(pointers_[pointerId], screen, pointerId);
+}
+
+void UiSystem::Drag(PointerState& state, Vec2 screen, int pointerId) {
+    Node* target = state.dragTarget.Get();
+    if (!target || target->IsDestroyRequested()) {
+        state.dragTarget = nullptr;
+        state.dragging = false;
+        return;
+    }
+    Vec2 from = state.lastAt;
+    if (!state.dragging) {
+        if (glm::length(screen - state.pressAt) < UiDragTarget::kDragThreshold)
+            return;
+        // The drag starts where the press was, so no movement is lost.
+        state.dragging = true;
+        from = state.pressAt;
+        state.lastAt = screen;
+        const PointerEvent begin{from, pointerId, Vec3(from, 0)};
+        DeliverPointerEvent(*target, &Component::OnBeginDrag, "OnBeginDrag", begin);
+    } else {
+        state.lastAt = screen;
+    }
+    // Handlers may have cancelled the pointers: look the state up again.
+    const PointerState& after = pointers_[pointerId];
+    Node* still = after.dragTarget.Get();
+    if (!after.dragging || !still || still->IsDestroyRequested())
+        return;
+    PointerEvent event{screen, pointerId, Vec3(screen, 0)};
+    event.delta = screen - from;
+    DeliverPointerEvent(*still, &Component::OnDrag, "OnDrag", event);
+}
+
+void UiSystem::EndDrag(PointerState& state, const PointerEvent& event) {
+    state.dragging = false;
+    Weak<Node> target = std::exchange(state.dragTarget, nullptr);
+    if (Node* node = target.Get(); node && !node->IsDestroyRequested())
+        DeliverPointerEvent(*node, &Component::OnEndDrag, "OnEndDrag", event);
 }
 
 void UiSystem::QueueMove(Vec2 screen, int pointerId) {
     pendingMoves_[pointerId] = screen;
+}
+
+bool UiSystem::Scroll(Vec2 screen, Vec2 steps) {
+    const auto hit = Raycast(screen);
+    if (!hit)
+        return false;
+    Node* target = DragTargetOf(&hit->graphic->Node());
+    if (!target)
+        return false;
+    PointerEvent event{screen, kMousePointer, Vec3(screen, 0)};
+    event.delta = steps;
+    DeliverPointerEvent(*target, &Component::OnScroll, "OnScroll", event);
+    return true;
+}
+
+void UiSystem::QueueScroll(Vec2 screen, Vec2 steps) {
+    if (pendingScroll_) {
+        pendingScroll_->screen = screen;
+        pendingScroll_->steps += steps;
+    } else {
+        pendingScroll_ = PendingScroll{screen, steps};
+    }
 }
 
 void UiSystem::UpdateHover(PointerState& state, Vec2 screen, int pointerId) {
@@ -239,6 +351,8 @@ void UiSystem::CancelAll() {
     auto all = std::exchange(pointers_, {});
     for (auto& [id, state] : all) {
         const PointerEvent event{{0, 0}, id, Vec3(0)};
+        if (state.dragging)
+            EndDrag(state, event);
         if (Node* node = state.pressed.Get(); node && !node->IsDestroyRequested())
             DeliverPointerEvent(*node, &Component::OnPointerUp, "OnPointerUp", event);
         if (Node* node = state.hovered.Get(); node && !node->IsDestroyRequested())

@@ -10,6 +10,7 @@
 #include "host/core/Pointer.h"
 #include "host/core/Subscription.h"
 #include "host/ui/CanvasGroup.h"
+#include "host/ui/Rect.h"
 
 namespace host {
 
@@ -32,7 +33,8 @@ class Runtime;
 // clicks it only when released over that same node: a drag that leaves a
 // control and ends elsewhere is no click. Enter and exit follow the node under
 // the pointer; a finger (pointer id other than kMousePointer) leaves when
-// lifted.
+// lifted. Drags and wheel scrolls go to UiDragTarget nodes (see there); what
+// a RectMask clips away is neither drawn nor hit.
 class UiSystem {
   public:
     static constexpr int kMousePointer = 0;
@@ -47,6 +49,9 @@ class UiSystem {
     struct DrawItem {
         Component* component = nullptr;
         GroupState group;
+        // The masks above it, in screen pixels (origin bottom-left); none
+        // when nothing clips it.
+        std::optional<Rect> clip;
     };
 
     // Lays out in PostLateUpdate and passes queued pointer moves on in
@@ -70,9 +75,15 @@ class UiSystem {
     // Each returns whether the UI took the event (the board must not see it).
     bool PointerDown(const PointerEvent& event);
     bool PointerUp(const PointerEvent& event);
+    // Hover, and the drag of a held pointer.
     void PointerMove(Vec2 screen, int pointerId);
     // Held until the next frame's EarlyUpdate; only the last move per pointer.
     void QueueMove(Vec2 screen, int pointerId);
+    // A wheel turn of `steps` (y up: away from the user) over `screen`; returns
+    // whether a drag target took it.
+    bool Scroll(Vec2 screen, Vec2 steps);
+    // Held until the next frame's EarlyUpdate, after the moves; steps add up.
+    void QueueScroll(Vec2 screen, Vec2 steps);
     // Every press ends with an up and no click; every hover exits.
     void CancelAll();
 
@@ -84,10 +95,21 @@ class UiSystem {
         Weak<Node> pressed;
         Weak<Node> hovered;
         bool pressOnUi = false;
+        Weak<Node> dragTarget;  // where this press would drag
+        bool dragging = false;
+        Vec2 pressAt{0, 0};
+        Vec2 lastAt{0, 0};
+    };
+    struct PendingScroll {
+        Vec2 screen{0, 0};
+        Vec2 steps{0, 0};
     };
 
     void LayoutCanvases(const std::vector<Canvas*>& canvases);
     static Node* ReceiverOf(Node* from);
+    static Node* DragTargetOf(Node* from);
+    void Drag(PointerState& state, Vec2 screen, int pointerId);
+    static void EndDrag(PointerState& state, const PointerEvent& event);
     static bool Accepts(Node* node);
     void UpdateHover(PointerState& state, Vec2 screen, int pointerId);
     void SetHover(PointerState& state, Node* node, const PointerEvent& event);
@@ -97,6 +119,7 @@ class UiSystem {
     Subscription moveHook_;
     std::map<int, PointerState> pointers_;
     std::map<int, Vec2> pendingMoves_;
+    std::optional<PendingScroll> pendingScroll_;
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 

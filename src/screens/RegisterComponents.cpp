@@ -1,0 +1,16 @@
+#include "screens/RegisterComponents.h"
+
+#include "host/scene/Template.h"
+#include "screens/components/CanvasMatch.h"
+#include "screens/components/ImageColorModifier.h"
+#include "screens/effects/UIParticleMove.h"
+
+namespace Screens {
+
+void RegisterComponents(host::ComponentRegistry& registry) {
+    registry.Register<Effects::UIParticleMove>();
+    registry.Register<Components::CanvasMatch>();
+    registry.Register<Components::ImageColorModifier>();
+}
+
+}  // namespace Screens

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace host {
+class ComponentRegistry;
+}
+
+namespace Screens {
+
+// Registers the screens' components under their template type names:
+// "UIParticleMove", "CanvasMatch", "ImageColorModifier".
+void RegisterComponents(host::ComponentRegistry& registry);
+
+}  // namespace Screens
