@@ -252,3 +252,27 @@ TEST_F(KwaiSim, FixedEcpmIsReportedAsItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KwaiSim, TestsCanScriptTheNextLoadsAndShows) {
+    auto s = Defaults();
+    s.rewarded.fillRate = 1;
+    s.rewarded.displayFailRate = 0;
+    KwaiSimulator sdk = Make(s);
+    Init(sdk);
+    sdk.FailNextLoads(KwaiSimulator::Kind::Reward, 2);
+    sdk.ScriptNextShows(KwaiSimulator::Kind::Reward, {ShowOutcome::ClosedEarly});
+    for (int i = 0; i < 2; ++i) {
+        RequestReward(sdk);
+        EXPECT_EQ(listener->Take().back().rfind("load failed", 0), 0u);
+    }
+    RequestReward(sdk);
+    EXPECT_TRUE(sdk.IsReadyForReward());
+    listener->Take();
+    sdk.PlayRewardAd({});
+    Run(0.1);
+    EXPECT_EQ(listener->Take(), (Journal{"show", "close"}));
+}
+
+}  // namespace

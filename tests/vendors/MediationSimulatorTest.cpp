@@ -360,3 +360,30 @@ TEST_F(MediationSim, OptionsUserIdAndDebugger) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MediationSim, TestsCanScriptTheNextLoadsAndShowsMidRun) {
+    auto s = Defaults();
+    s.rewarded.fillRate = 1;
+    s.rewarded.displayFailRate = 0;
+    MediationSimulator sdk = Make(s);
+    EXPECT_EQ(LoadMany(sdk, 1).size(), 1u);  // one fill (shown away) before the script
+    sdk.FailNextLoads(MediationSimulator::Format::Rewarded, 3);
+    const Journal outcomes = LoadMany(sdk, 4);
+    ASSERT_EQ(outcomes.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(outcomes[i] == "NoFill" || outcomes[i] == "NetworkTimeout") << outcomes[i];
+    EXPECT_NE(outcomes[3], "NoFill");
+
+    Recorder rec(sdk);
+    sdk.ScriptNextShows(MediationSimulator::Format::Rewarded, {ShowOutcome::ClosedEarly});
+    sdk.LoadRewardedAd(kRv);
+    Run(2.1);
+    rec.Take();
+    sdk.ShowRewardedAd(kRv, "Lose");
+    Run(0.1);
+    EXPECT_EQ(rec.Take(), (Journal{"rv displayed", "rv revenue", "rv hidden"}));
+}
+
+}  // namespace
