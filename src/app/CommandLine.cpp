@@ -54,6 +54,7 @@ std::string UsageText() {
            "  --seeds K            with --check-levels: seeds per level (default 5)\n"
            "  --language CODE      store the player's country (US, BR, IN, ...) and play in "
            "its language\n"
+           "  --ad-scenario FILE   what the simulated ad and tracking SDKs do (a JSON file)\n"
            "  --help               show this text\n";
 }
 
@@ -183,6 +184,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                ", not '" + value + "'";
                 return result;
             }
+        } else if (name == "--ad-scenario") {
+            // The simulated SDKs' scenario; the file is read (and a bad one
+            // reported) when the SDKs start.
+            if (!takeValue())
+                return result;
+            if (value.empty()) {
+                result.error = "--ad-scenario needs a file name";
+                return result;
+            }
+            o.adScenarioPath = value;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;

@@ -26,6 +26,9 @@ struct Options {
     // A country code (upper case) stored as the player's country, so the
     // game starts in its language; empty: the stored one stays.
     std::string country;
+
+    // The simulated outside SDKs: what ads and trackers do in this run.
+    std::string adScenarioPath;  // empty: <data dir>/ad_scenario.json, else the defaults
 };
 
 struct ParseResult {
