@@ -32,6 +32,16 @@ struct AttributionInfo {
     std::string costType;
 };
 
+// One ad impression's revenue as the attribution SDK takes it.
+struct AdRevenueRecord {
+    std::string source;  // "applovin_max_sdk", "publisher_sdk"
+    double revenue = 0;
+    std::string currency = "USD";
+    std::string networkLabel;
+    std::string adUnit;
+    std::string placement;
+};
+
 // What the attribution network says about an install's traffic.
 enum class TrafficKind { Organic, Paid };
 
@@ -54,6 +64,14 @@ class AttributionService {
     // Stores the current attribution (runs once per service).
     void OnAttribution();
     // True while the per-frame poll runs (it ends when a paid network is seen).
+    // An attribution event by its token; nothing before Start.
+    void TrackEvent(std::string_view token);
+    void TrackAdRevenue(const AdRevenueRecord& record);
+    // The same, through the instance when there is one (callers in the ad
+    // layer run in tests without attribution too).
+    static void SendEvent(std::string_view token);
+    static void SendAdRevenue(const AdRevenueRecord& record);
+
     bool IsPolling() const { return poll_.IsLive(); }
     // One pass of the poll, as the frame runs it; true when it is to go on.
     bool PollOnce();

@@ -61,6 +61,11 @@ class SdkManager : public host::Component {
     void SetUserProperties(const Properties& properties);
     void SetUserProperty(std::string_view key, const nlohmann::json& value);
     void SetUserPropertiesOnce(const Properties& properties);
+    // Track and SetUserProperties through the instance, when one lives (the
+    // ad and backend layers run without one in some tests and tools).
+    static void Report(std::string_view eventName, const Properties& properties = Properties::object());
+    static void ReportUserProperties(const Properties& properties);
+
     // Hooks for other analytics back ends; they do nothing in this build.
     void OnEventHook(std::string_view /*eventName*/,
                      const std::map<std::string, std::string>& /*values*/) {}
