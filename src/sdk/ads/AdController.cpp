@@ -100,9 +100,12 @@ void AdController::CreateAdapters() {
 
 AdNetworkAdapter* AdController::AdapterFor(AdNetwork network) const {
     switch (network) {
-        case AdNetwork::MAX: return maxAdapter.get();
-        case AdNetwork::KWAI: return kwaiAdapter.get();
-        default: return nullptr;
+        case AdNetwork::MAX:
+            return maxAdapter.get();
+        case AdNetwork::KWAI:
+            return kwaiAdapter.get();
+        default:
+            return nullptr;
     }
 }
 
@@ -146,8 +149,9 @@ host::Task<bool> AdController::ShowRv() {
             return std::nullopt;
         return inter ? a->InterstitialInfo() : a->RewardedInfo();
     };
-    Ranking ranking = RankCandidates({info(maxAdapter.get(), true), info(maxAdapter.get(), false),
-                                      info(kwaiAdapter.get(), false), info(kwaiAdapter.get(), true)});
+    Ranking ranking =
+        RankCandidates({info(maxAdapter.get(), true), info(maxAdapter.get(), false),
+                        info(kwaiAdapter.get(), false), info(kwaiAdapter.get(), true)});
     _bidLossAdInfo = ranking.loss;
     if (ranking.candidates.empty())
         co_return false;
@@ -178,9 +182,9 @@ host::Task<bool> AdController::Ready2ShowInterstitial(std::string placement) {
     interstitialPlacement = placement;
     SdkManager::Report(AnalyticsEventNames::MaxTrack,
                        {{"from", placement}, {"adtype", "iv"}, {"step", "ad_call"}});
-    Ranking ranking = RankCandidates(
-        {maxAdapter ? maxAdapter->InterstitialInfo() : std::nullopt,
-         kwaiAdapter ? kwaiAdapter->InterstitialInfo() : std::nullopt});
+    Ranking ranking =
+        RankCandidates({maxAdapter ? maxAdapter->InterstitialInfo() : std::nullopt,
+                        kwaiAdapter ? kwaiAdapter->InterstitialInfo() : std::nullopt});
     _bidLossAdInfo = ranking.loss;
     if (ranking.candidates.empty())
         co_return false;
@@ -232,8 +236,8 @@ void AdController::HideBanner() {
 }
 
 void AdController::OnAdRevenue(std::string adId, std::string adUnitId, std::string networkLabel,
-                               std::string adFormat, std::string placement,
-                               std::string networkName, std::string from, double revenue) {
+                               std::string adFormat, std::string placement, std::string networkName,
+                               std::string from, double revenue) {
     (void)adId;
     (void)networkLabel;
     SdkManager::Report(AnalyticsEventNames::ad_revenue,
@@ -283,9 +287,9 @@ std::string AdController::MakeAdId(std::string_view prefix) {
     const uint64_t hi = (high & 0xffffffffffff0fffULL) | 0x0000000000004000ULL;
     low = (low & 0x3fffffffffffffffULL) | 0x8000000000000000ULL;
     char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx",
-                  static_cast<unsigned>(hi >> 32), static_cast<unsigned>((hi >> 16) & 0xffff),
-                  static_cast<unsigned>(hi & 0xffff), static_cast<unsigned>(low >> 48),
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(hi >> 32),
+                  static_cast<unsigned>((hi >> 16) & 0xffff), static_cast<unsigned>(hi & 0xffff),
+                  static_cast<unsigned>(low >> 48),
                   static_cast<unsigned long long>(low & 0xffffffffffffULL));
     return std::string(prefix) + text;
 }

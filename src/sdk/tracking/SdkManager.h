@@ -63,7 +63,8 @@ class SdkManager : public host::Component {
     void SetUserPropertiesOnce(const Properties& properties);
     // Track and SetUserProperties through the instance, when one lives (the
     // ad and backend layers run without one in some tests and tools).
-    static void Report(std::string_view eventName, const Properties& properties = Properties::object());
+    static void Report(std::string_view eventName,
+                       const Properties& properties = Properties::object());
     static void ReportUserProperties(const Properties& properties);
 
     // Hooks for other analytics back ends; they do nothing in this build.
