@@ -1,5 +1,7 @@
 #include "sdk/ads/AdNetworkAdapter.h"
 
+#include <functional>
+
 #include "host/core/Await.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
@@ -15,20 +17,22 @@ host::Task<bool> AdNetworkAdapter::AwaitShowOutcome(std::string what) {
     const float timeout = showTimeoutSeconds;
     const double start = host::Runtime::Current().Time().unscaledTime;
     bool timedOut = false;
-    co_await host::WaitUntil(
-        [this, token, timeout, start, &timedOut] {
-            if (token.IsCancellationRequested())
-                return true;  // the wait throws; nothing of the adapter is read
-            if (showState != AdShowState::Waiting)
-                return true;
-            const host::Runtime* runtime = host::Runtime::TryCurrent();
-            if (runtime && runtime->Time().unscaledTime - start >= timeout) {
-                timedOut = true;
-                return true;
-            }
-            return false;
-        },
-        token);
+    // Named, not a temporary inside the co_await: g++ 12 destroys such
+    // temporaries twice.
+    std::function<bool()> outcomeOrTimeOut = [this, token, timeout, start, &timedOut] {
+        if (token.IsCancellationRequested())
+            return true;  // the wait throws; nothing of the adapter is read
+        if (showState != AdShowState::Waiting)
+            return true;
+        const host::Runtime* runtime = host::Runtime::TryCurrent();
+        if (runtime && runtime->Time().unscaledTime - start >= timeout) {
+            timedOut = true;
+            return true;
+        }
+        return false;
+    };
+    auto wait = host::WaitUntil(std::move(outcomeOrTimeOut), token);
+    co_await wait;
     token.ThrowIfCancellationRequested();
     if (timedOut) {
         host::log::Warning(

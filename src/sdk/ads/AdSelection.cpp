@@ -66,10 +66,14 @@ double ParseEcpm(std::string_view text) {
         return 0;
     if (i < text.size() && text[i] == '.') {
         plain += text[i++];
+        bool fraction = false;
         for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
             plain += text[i];
-            digits = true;
+            fraction = true;
         }
+        digits = digits || fraction;
+        if (!fraction)
+            plain += '0';  // "7." is 7
     }
     if (!digits)
         return 0;

@@ -1,5 +1,6 @@
 // The parameter file's format: pure functions shared by the game and the
 // build's packer.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -109,7 +110,13 @@ bool IsLoopbackHost(std::string_view rest) {
         return close != std::string_view::npos && host.substr(1, close - 1) == "::1";
     }
     host = host.substr(0, host.find(':'));
-    return host == "localhost" || host == "127.0.0.1" || host.starts_with("127.");
+    if (host == "localhost")
+        return true;
+    // 127.x.y.z, written as a dotted address and nothing else.
+    if (!host.starts_with("127.") || std::count(host.begin(), host.end(), '.') != 3)
+        return false;
+    return std::all_of(host.begin(), host.end(),
+                       [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
 }  // namespace
