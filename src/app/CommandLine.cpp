@@ -31,6 +31,7 @@ std::string UsageText() {
            "  --screenshot FILE    write the last frame as a PNG when the run ends\n"
            "  --check-levels       the bot plays every shipped level; fails if one is never won\n"
            "  --seeds K            with --check-levels: seeds per level (default 5)\n"
+           "  --ad-scenario FILE   what the simulated ad and tracking SDKs do (a JSON file)\n"
            "  --help               show this text\n";
 }
 
@@ -151,6 +152,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.seeds = n;
             seedsGiven = true;
+        } else if (name == "--ad-scenario") {
+            // The simulated SDKs' scenario; the file is read (and a bad one
+            // reported) when the SDKs start.
+            if (!takeValue())
+                return result;
+            if (value.empty()) {
+                result.error = "--ad-scenario needs a file name";
+                return result;
+            }
+            o.adScenarioPath = value;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;

@@ -23,6 +23,9 @@ struct Options {
     bool checkLevels = false;         // play every shipped level with the bot
     int64_t seeds = 5;                // seeds per level for --check-levels
     bool help = false;
+
+    // The simulated outside SDKs: what ads and trackers do in this run.
+    std::string adScenarioPath;  // empty: <data dir>/ad_scenario.json, else the defaults
 };
 
 struct ParseResult {

@@ -22,6 +22,7 @@
 #include "host/device/SqlitePreferences.h"
 #include "host/render/Display.h"
 #include "puzzle/services/GamePlayService.h"
+#include "vendors/Simulators.h"
 
 #ifndef PARKLANE_VERSION
 #define PARKLANE_VERSION "0.0.0"
@@ -119,6 +120,20 @@ bool SaveScreenshot(host::Display& display, const std::filesystem::path& path) {
     return WriteFileChecked(path, png, "screenshot");
 }
 
+// The simulated outside SDKs, run by the scenario of --ad-scenario, else of
+// the data dir's ad_scenario.json, else the defaults (a bad file is logged).
+vendors::Simulators InstallSdkSimulators(host::Runtime& runtime, const Options& options,
+                                         uint64_t seed, bool adPages, const std::string& deviceId) {
+    vendors::SimulatorOptions settings;
+    settings.seed = seed;
+    settings.dataDir = host::Paths::PersistentDataDir();
+    settings.adPages = adPages;
+    settings.deviceId = deviceId;
+    const vendors::sim::AdScenario scenario =
+        vendors::sim::ChooseAdScenario(options.adScenarioPath, settings.dataDir);
+    return vendors::InstallSimulators(runtime, scenario, settings);
+}
+
 }  // namespace
 
 bool HasDisplay(std::string_view x11, std::string_view wayland, std::string_view videoDriver) {
@@ -209,6 +224,10 @@ int RunGame(const Options& options) {
                      driver ? driver : "none");
         return 1;
     }
+    // The outside SDKs are simulated on the desktop; in a window a shown ad
+    // is the simulated ad page, headless the scenario decides it.
+    const vendors::Simulators sdks =
+        InstallSdkSimulators(game.Runtime(), options, seed, !display.IsHeadless(), info.deviceId);
     display.onClose = [] { quitRequested = true; };
     display.BindKey(host::kEscapeKey, [] { quitRequested = true; });
     display.BindKey('r', [&game] {

@@ -15,7 +15,9 @@ namespace vendors {
 Simulators InstallSimulators(host::Runtime& runtime, const sim::AdScenario& scenario,
                              const SimulatorOptions& options) {
     Sdks::UninstallAll();
-    sim::Random ids(options.seed, "ids");
+    // Ids belong to an install: another data dir is another install, even
+    // under the same seed; the same seed and folder replay the same ids.
+    sim::Random ids(options.seed, "ids:" + options.dataDir.lexically_normal().string());
     const std::string advertisingId =
         sim::StoredId(options.dataDir, "advertising_id", [&] { return ids.Uuid(); });
     const std::string distinctId =

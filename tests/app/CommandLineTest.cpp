@@ -46,6 +46,13 @@ TEST(CommandLineTest, ReadsTheBotAndCheckerOptions) {
     EXPECT_EQ(ParseCommandLine({}).options.height, 960);
 }
 
+TEST(CommandLineTest, ReadsTheAdScenario) {
+    EXPECT_EQ(ParseCommandLine({}).options.adScenarioPath, "");
+    EXPECT_EQ(ParseCommandLine({"--ad-scenario", "no-fill.json"}).options.adScenarioPath,
+              "no-fill.json");
+    EXPECT_EQ(ParseCommandLine({"--ad-scenario=a b.json"}).options.adScenarioPath, "a b.json");
+}
+
 TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -74,6 +81,8 @@ TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
         {{"--size", "540x"}, "--size needs WIDTHxHEIGHT"},
         {{"--size", "0x960"}, "--size needs WIDTHxHEIGHT"},
         {{"--size", "540x99999"}, "--size needs WIDTHxHEIGHT"},
+        {{"--ad-scenario"}, "--ad-scenario needs a value"},
+        {{"--ad-scenario="}, "--ad-scenario needs a file name"},
     };
     for (const auto& c : cases) {
         const auto r = ParseCommandLine(c.args);

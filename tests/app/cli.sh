@@ -122,6 +122,24 @@ stop-during-start)
   # Ten thousand filling attempts end in this line; a stopped filling never gets there.
   grep -q "found no colour assignment" "$work/err" && fail "the filling ran to its end"
   ;;
+ad-scenario)
+  # --ad-scenario runs the simulated SDKs by a sample; a bad file is said and the defaults run.
+  scenarios=$(dirname "$0")/../../assets/ad_scenarios
+  run --headless --fast --frames 10 --data-dir "$work/data" --ad-scenario "$scenarios/no-fill.json"
+  [ "$(code)" = 0 ] || fail "exit $(code) with a good scenario"
+  grep -q "Simulated SDKs installed (scenario 'no-fill'" "$work/err" || fail "no-fill not used: $(grep -i scenario "$work/err")"
+  echo '{"mediation": {"rewarded": {"fillRate": "all"}}}' >"$work/bad.json"
+  run --headless --fast --frames 10 --data-dir "$work/data" --ad-scenario "$work/bad.json"
+  [ "$(code)" = 0 ] || fail "exit $(code) with a bad scenario"
+  grep -q "bad.json: 'mediation.rewarded.fillRate' must be" "$work/err" || fail "no line about the bad file"
+  grep -q "scenario 'default'" "$work/err" || fail "the defaults were not used"
+  # Without the flag, the data dir's ad_scenario.json is read.
+  cp "$scenarios/organic.json" "$work/data/ad_scenario.json"
+  run --headless --fast --frames 10 --data-dir "$work/data"
+  grep -q "scenario 'organic'" "$work/err" || fail "the data dir's scenario was not used"
+  run --headless --ad-scenario=
+  [ "$(code)" = 2 ] || fail "exit $(code) for an empty --ad-scenario"
+  ;;
 *)
   fail "unknown case"
   ;;

@@ -34,9 +34,40 @@ void KwaiSimulator::Init(Activity, const std::string& appId, const std::string& 
     });
 }
 
-KwaiSimulator::LoadPlan KwaiSimulator::PlanLoad(const sim::FormatScript& script, int& loadIndex) {
+void KwaiSimulator::ScriptNextLoads(Kind kind, const std::vector<bool>& fills) {
+    auto& next = nextLoads_[static_cast<size_t>(kind)];
+    next.insert(next.end(), fills.begin(), fills.end());
+}
+
+void KwaiSimulator::FailNextLoads(Kind kind, int count) {
+    ScriptNextLoads(kind, std::vector<bool>(static_cast<size_t>(std::max(0, count)), false));
+}
+
+void KwaiSimulator::ScriptNextShows(Kind kind, const std::vector<sim::ShowOutcome>& outcomes) {
+    auto& next = nextShows_[static_cast<size_t>(kind)];
+    next.insert(next.end(), outcomes.begin(), outcomes.end());
+}
+
+sim::ShowOutcome KwaiSimulator::PlanShow(Kind kind, const sim::FormatScript& script,
+                                         int& showIndex) {
+    auto& next = nextShows_[static_cast<size_t>(kind)];
+    const sim::ShowOutcome drawn = sim::DecideShow(script, showIndex++, random_);
+    if (next.empty())
+        return drawn;
+    const sim::ShowOutcome scripted = next.front();
+    next.pop_front();
+    return scripted;
+}
+
+KwaiSimulator::LoadPlan KwaiSimulator::PlanLoad(Kind kind, const sim::FormatScript& script,
+                                                int& loadIndex) {
     LoadPlan plan{};
     plan.filled = sim::DecideFill(script, loadIndex++, random_);
+    // Drawn either way, so a scripted load does not shift what follows it.
+    if (auto& next = nextLoads_[static_cast<size_t>(kind)]; !next.empty()) {
+        plan.filled = next.front();
+        next.pop_front();
+    }
     plan.latency = sim::DrawLatency(scenario_.network, random_);
     const double ecpm = sim::DrawEcpm(scenario_.network, random_);
     if (plan.filled) {
@@ -52,7 +83,8 @@ KwaiSimulator::LoadPlan KwaiSimulator::PlanLoad(const sim::FormatScript& script,
 }
 
 template <class R>
-void KwaiSimulator::StartRequest(R& request, const sim::FormatScript& script, int& loadIndex) {
+void KwaiSimulator::StartRequest(Kind kind, R& request, const sim::FormatScript& script,
+                                 int& loadIndex) {
     // A new request replaces the one before, loaded or not.
     const int generation = ++request.generation;
     request.ready = false;
@@ -66,7 +98,7 @@ void KwaiSimulator::StartRequest(R& request, const sim::FormatScript& script, in
         });
         return;
     }
-    const LoadPlan plan = PlanLoad(script, loadIndex);
+    const LoadPlan plan = PlanLoad(kind, script, loadIndex);
     queue_.Soon([load = request.load, unit = request.unitId] {
         if (load)
             load->OnAdLoadStart(unit);
@@ -92,7 +124,7 @@ void KwaiSimulator::ReqRewardAd(const std::string& unitId,
     reward_.unitId = unitId;
     reward_.load = std::move(loadListener);
     reward_.ad = std::move(adListener);
-    StartRequest(reward_, scenario_.rewarded, rewardLoads_);
+    StartRequest(Kind::Reward, reward_, scenario_.rewarded, rewardLoads_);
 }
 
 void KwaiSimulator::ReqInterstitialAd(const std::string& unitId,
@@ -101,7 +133,7 @@ void KwaiSimulator::ReqInterstitialAd(const std::string& unitId,
     interstitial_.unitId = unitId;
     interstitial_.load = std::move(loadListener);
     interstitial_.ad = std::move(adListener);
-    StartRequest(interstitial_, scenario_.interstitial, interstitialLoads_);
+    StartRequest(Kind::Interstitial, interstitial_, scenario_.interstitial, interstitialLoads_);
 }
 
 void KwaiSimulator::PlayRewardAd(Activity) {
@@ -112,7 +144,7 @@ void KwaiSimulator::PlayRewardAd(Activity) {
     }
     reward_.ready = false;
     const std::shared_ptr<IRewardAdListener> listener = reward_.ad;
-    const sim::ShowOutcome outcome = sim::DecideShow(scenario_.rewarded, rewardShows_++, random_);
+    const sim::ShowOutcome outcome = PlanShow(Kind::Reward, scenario_.rewarded, rewardShows_);
     sim::FullscreenPresenter::Events events;
     events.displayed = [listener] {
         if (listener)
@@ -144,7 +176,7 @@ void KwaiSimulator::PlayInterstitialAd(Activity) {
     interstitial_.ready = false;
     const std::shared_ptr<IInterstitialAdListener> listener = interstitial_.ad;
     const sim::ShowOutcome outcome =
-        sim::DecideShow(scenario_.interstitial, interstitialShows_++, random_);
+        PlanShow(Kind::Interstitial, scenario_.interstitial, interstitialShows_);
     sim::FullscreenPresenter::Events events;
     events.displayed = [listener] {
         if (listener)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vendors/kwai/KwaiPlatformAd.h"
 #include "vendors/sim/AdScenario.h"
@@ -40,7 +43,13 @@ class KwaiSimulator : public KwaiPlatformAd {
     void PlayRewardAd(Activity activity) override;
     void PlayInterstitialAd(Activity activity) override;
 
+    enum class Kind { Reward, Interstitial };
+
     // Test and tool controls; scenario changes apply from the next call.
+    // The next loads or shows of a kind go as given, before the scenario.
+    void ScriptNextLoads(Kind kind, const std::vector<bool>& fills);
+    void FailNextLoads(Kind kind, int count);
+    void ScriptNextShows(Kind kind, const std::vector<sim::ShowOutcome>& outcomes);
     sim::KwaiScenario& Scenario() { return scenario_; }
     bool IsInitialized() const { return initialized_; }
     int InitAttempts() const { return initAttempts_; }
@@ -67,9 +76,10 @@ class KwaiSimulator : public KwaiPlatformAd {
         int code;
         std::string message;
     };
-    LoadPlan PlanLoad(const sim::FormatScript& script, int& loadIndex);
+    LoadPlan PlanLoad(Kind kind, const sim::FormatScript& script, int& loadIndex);
+    sim::ShowOutcome PlanShow(Kind kind, const sim::FormatScript& script, int& showIndex);
     template <class R>
-    void StartRequest(R& request, const sim::FormatScript& script, int& loadIndex);
+    void StartRequest(Kind kind, R& request, const sim::FormatScript& script, int& loadIndex);
 
     sim::CallbackQueue queue_;
     sim::KwaiScenario scenario_;
@@ -79,6 +89,8 @@ class KwaiSimulator : public KwaiPlatformAd {
     int initAttempts_ = 0;
     int rewardLoads_ = 0, interstitialLoads_ = 0, rewardShows_ = 0, interstitialShows_ = 0;
     size_t ecpmTextsUsed_ = 0;
+    std::array<std::deque<bool>, 2> nextLoads_;
+    std::array<std::deque<sim::ShowOutcome>, 2> nextShows_;
     RewardRequest reward_;
     InterstitialRequest interstitial_;
 };

@@ -104,7 +104,12 @@ void MediationSimulator::StartLoad(
     std::function<void(bool filled, const AdInfo& ad, const ErrorInfo& error)> done) {
     const sim::FormatScript& script = ScriptOf(format);
     const int index = loads_[Index(format)]++;
-    const bool filled = sim::DecideFill(script, index, random_);
+    std::deque<bool>& scripted = nextLoads_[Index(format)];
+    // Drawn either way, so a scripted load does not shift what follows it.
+    const bool drawn = sim::DecideFill(script, index, random_);
+    const bool filled = scripted.empty() ? drawn : scripted.front();
+    if (!scripted.empty())
+        scripted.pop_front();
     const sim::NetworkProfile* network = sim::PickNetwork(scenario_.networks, random_);
     const sim::NetworkProfile fallback;
     const sim::NetworkProfile& from = network ? *network : fallback;
@@ -201,7 +206,11 @@ void MediationSimulator::ShowFullscreen(Format format, const std::string& adUnit
     AdInfo ad = unit.ad;
     ad.placement = placement;
     const sim::FormatScript& script = ScriptOf(format);
-    const sim::ShowOutcome outcome = sim::DecideShow(script, shows_[Index(format)]++, random_);
+    std::deque<sim::ShowOutcome>& scripted = nextShows_[Index(format)];
+    const sim::ShowOutcome drawn = sim::DecideShow(script, shows_[Index(format)]++, random_);
+    const sim::ShowOutcome outcome = scripted.empty() ? drawn : scripted.front();
+    if (!scripted.empty())
+        scripted.pop_front();
 
     sim::FullscreenPresenter::Events events;
     events.displayed = [this, format, adUnit, ad] {
@@ -393,6 +402,20 @@ void MediationSimulator::HideMRec(const std::string& adUnit) {
     unit.shown = false;
     ++unit.generation;
     unit.loading = false;
+}
+
+void MediationSimulator::ScriptNextLoads(Format format, const std::vector<bool>& fills) {
+    nextLoads_[Index(format)].insert(nextLoads_[Index(format)].end(), fills.begin(), fills.end());
+}
+
+void MediationSimulator::FailNextLoads(Format format, int count) {
+    ScriptNextLoads(format, std::vector<bool>(static_cast<size_t>(std::max(0, count)), false));
+}
+
+void MediationSimulator::ScriptNextShows(Format format,
+                                         const std::vector<sim::ShowOutcome>& outcomes) {
+    nextShows_[Index(format)].insert(nextShows_[Index(format)].end(), outcomes.begin(),
+                                     outcomes.end());
 }
 
 void MediationSimulator::ClickMRec(const std::string& adUnit) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "vendors/mediation/Mediation.h"
 #include "vendors/sim/AdScenario.h"
@@ -58,6 +60,13 @@ class MediationSimulator : public Mediation {
     int DebuggerShownCount() const { return debuggerShown_; }
     bool IsShowingFullscreen() const;
     sim::FullscreenPresenter& Presenter() { return presenter_; }
+    // The next loads of a format fill (true) or fail (false) as given, before
+    // anything the scenario says; FailNextLoads(format, 7) is "seven load
+    // failures in a row" from now on.
+    void ScriptNextLoads(Format format, const std::vector<bool>& fills);
+    void FailNextLoads(Format format, int count);
+    // The next shows of a format end as given, before the scenario's shows.
+    void ScriptNextShows(Format format, const std::vector<sim::ShowOutcome>& outcomes);
     // A tap on the MRec: clicked, expanded, then collapsed a second later.
     void ClickMRec(const std::string& adUnit);
     size_t PendingCallbacks() const { return queue_.PendingCount(); }
@@ -99,6 +108,8 @@ class MediationSimulator : public Mediation {
     std::string userId_;
     std::map<std::string, std::string> extras_;
     int debuggerShown_ = 0;
+    std::array<std::deque<bool>, 5> nextLoads_;
+    std::array<std::deque<sim::ShowOutcome>, 5> nextShows_;
     std::array<int, 5> loads_{};
     std::array<int, 5> shows_{};
     int creatives_ = 0;

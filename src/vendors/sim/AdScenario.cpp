@@ -3,6 +3,7 @@
 // when there is one. Every member is optional; what is left out keeps its
 // default, and a member this file does not know, a wrong type or a value out
 // of range makes the whole file bad: it is logged and the defaults are used.
+// Members whose names start with "_" are notes for the reader and skipped.
 //
 // {
 //   "name": "paid-applovin",                 a label for the log
@@ -76,7 +77,7 @@ class Reader {
             return Fail(path_ + " must be an object");
         const std::set<std::string> names(known.begin(), known.end());
         for (const auto& [key, value] : object_.items()) {
-            if (!names.contains(key))
+            if (!names.contains(key) && !key.starts_with('_'))
                 return Fail("unknown member " + Name(key));
         }
         return true;

@@ -34,14 +34,18 @@ void FullscreenPresenter::Show(const std::string& network, bool rewarded, double
     showing_ = true;
     if (!pages_) {
         const bool finished = outcome == ShowOutcome::Complete;
+        // Shown in one frame, over in the next: a caller waiting frame by
+        // frame sees the display before the end.
         queue_.Soon([this, events, finished] {
             if (events.displayed)
                 events.displayed();
-            if (finished && events.finished)
-                events.finished();
-            showing_ = false;
-            if (events.closed)
-                events.closed(finished);
+            queue_.Soon([this, events, finished] {
+                if (finished && events.finished)
+                    events.finished();
+                showing_ = false;
+                if (events.closed)
+                    events.closed(finished);
+            });
         });
         return;
     }
