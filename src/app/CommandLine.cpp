@@ -32,6 +32,7 @@ std::string UsageText() {
            "  --check-levels       the bot plays every shipped level; fails if one is never won\n"
            "  --seeds K            with --check-levels: seeds per level (default 5)\n"
            "  --ad-scenario FILE   what the simulated ad and tracking SDKs do (a JSON file)\n"
+           "  --debug              SDK debug mode: full log, every rewarded ad counts as watched\n"
            "  --help               show this text\n";
 }
 
@@ -162,6 +163,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.adScenarioPath = value;
+        } else if (name == "--debug" && !inlineValue) {
+            // The SDK layer's debug switch, as a development build sets it.
+            o.debug = true;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;

@@ -205,6 +205,9 @@ int RunGame(const Options& options) {
     session.seed = seed;
     session.preferences =
         std::make_unique<host::SqlitePreferences>(host::SqlitePreferences::DefaultPath());
+    session.sdkLayer = true;
+    session.sdkDebug = options.debug;
+    session.appVersion = info.version;
     GameSession game(std::move(session));
     // Before the load hooks, which load the clips through the backend. When
     // audio cannot open the runtime keeps its null backend and plays silent.

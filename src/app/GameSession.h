@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace host {
 class Preferences;
@@ -18,6 +19,10 @@ namespace Core::Services::GamePlay {
 class GamePlayService;
 }
 
+namespace Tessora::Sdk {
+struct SdkServices;
+}
+
 namespace app {
 
 struct SessionSettings {
@@ -28,6 +33,12 @@ struct SessionSettings {
     std::unique_ptr<host::Preferences> preferences;
     // Stored as the saved level before the launch, so a tool can start anywhere.
     std::optional<int32_t> startLevel;
+
+    // The SDK layer (SDK manager, ad controller, Firebase stand-in) over the
+    // outside SDKs installed when the session loads; tools leave it off.
+    bool sdkLayer = false;
+    bool sdkDebug = false;  // SdkManager.IsShowLog (--debug)
+    std::string appVersion;
 };
 
 // One run of the game: a runtime that knows every component a board scene
@@ -52,7 +63,12 @@ class GameSession {
     Core::Services::GamePlay::GamePlayService* GamePlay() const;
 
   private:
+    void CreateSdkObjects(bool debug, const std::string& appVersion);
+
     uint64_t seed_;
+    std::unique_ptr<Tessora::Sdk::SdkServices> sdkServices_;
+    bool startedFramework_ = false;
+    bool ownsPlayerData_ = false;
     std::unique_ptr<host::Preferences> preferences_;
     std::unique_ptr<host::Runtime> runtime_;
     std::unique_ptr<Core::Launcher::Launcher> launcher_;

@@ -3,6 +3,7 @@
 #include "host/core/Log.h"
 #include "sdk/ads/KwaiAdapter.h"
 #include "sdk/ads/MaxAdapter.h"
+#include "sdk/tracking/SdkParameter.h"
 #include "sdk/tracking/SdkServices.h"
 
 namespace Tessora::Ads {
@@ -15,8 +16,14 @@ AdController::AdapterFactory MakeAdapterFactory(Sdk::SdkServices& services) {
                     host::log::Warning("Ads: no mediation SDK is installed; MAX ads are off");
                     return nullptr;
                 }
-                return std::make_unique<MaxAdapter>(*services.mediation,
-                                                    MaxUnits::FromParameters());
+                try {
+                    return std::make_unique<MaxAdapter>(*services.mediation,
+                                                        MaxUnits::FromParameters());
+                } catch (const Sdk::SdkParameterError& e) {
+                    host::log::Error("Ads: the MAX keys cannot be read ({}); MAX ads are off",
+                                     e.what());
+                    return nullptr;
+                }
             case AdNetwork::KWAI:
                 if (!services.kwai) {
                     host::log::Warning("Ads: no Kwai platform is installed; Kwai ads are off");
