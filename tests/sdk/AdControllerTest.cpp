@@ -237,3 +237,25 @@ TEST_F(AdControllerTest, TheTickerCountsSecondsSinceTheLastAd) {
 }
 
 }  // namespace
+
+namespace {
+
+class AdStartTest : public sdktest::SdkTest {};
+
+TEST_F(AdStartTest, StartAdsHasTheControllerCreateItsAdaptersOnce) {
+    InstallSimulators(MaxOnly());
+    sdk_ = Tessora::Sdk::SdkManager::Create(*runtime_, services_);
+    ads_ = AdController::Create(*runtime_, MakeAdapterFactory(services_));
+    EXPECT_FALSE(ads_->adaptersCreated);
+    sdk_->StartAds();
+    EXPECT_TRUE(sdk_->adsStarted);
+    ASSERT_TRUE(ads_->adaptersCreated);
+    AdNetworkAdapter* max = ads_->maxAdapter.get();
+    ASSERT_NE(max, nullptr);
+    EXPECT_TRUE(max->initialized);
+    Frames(2);  // the controller's own start finds them made
+    EXPECT_EQ(ads_->maxAdapter.get(), max);
+    EXPECT_FALSE(sdk_->IsSdkReady());
+}
+
+}  // namespace
