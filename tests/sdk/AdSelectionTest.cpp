@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <set>
 
 #include "sdk/ads/AdController.h"
@@ -104,11 +103,25 @@ TEST(AdSelection, EcpmTextsAreReadInTheInvariantCulture) {
     EXPECT_DOUBLE_EQ(ParseEcpm("1,234.5") / 1000, 1.2345);
 }
 
+// "xxxxxxxx-xxxx-4xxx-[89ab]xxx-xxxxxxxxxxxx" in lower-case hex.
+bool IsGuid(std::string_view text) {
+    if (text.size() != 36)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return text[14] == '4' && std::string_view("89ab").find(text[19]) != std::string_view::npos;
+}
+
 TEST(AdSelection, AdIdsAreThePrefixAndALowerCaseGuid) {
-    const std::regex guid(
-        "REWARDED[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     const std::string first = AdController::MakeAdId("REWARDED");
-    EXPECT_TRUE(std::regex_match(first, guid)) << first;
+    ASSERT_EQ(first.rfind("REWARDED", 0), 0u) << first;
+    EXPECT_TRUE(IsGuid(std::string_view(first).substr(8))) << first;
+    EXPECT_FALSE(IsGuid("0000000-0000-4000-8000-0000000000000"));
+    EXPECT_FALSE(IsGuid("00000000-0000-4000-8000-00000000000G"));
     EXPECT_EQ(first.size(), std::string("REWARDED").size() + 36);
     EXPECT_NE(AdController::MakeAdId("REWARDED"), first);
 }

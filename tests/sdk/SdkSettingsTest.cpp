@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "SdkFixture.h"
@@ -69,9 +68,11 @@ TEST(AnalyticsNames, EveryConstantIsItsOwnTextAndTheTablesHoldThemAll) {
 TEST(AnalyticsNames, TheMilestoneTokensAreSixLowerCaseLettersOrDigits) {
     const auto tokens = AnalyticsEventNames::AdjustMilestoneTokens();
     ASSERT_EQ(tokens.size(), 5u);
-    const std::regex form("[a-z0-9]{6}");
-    for (const auto token : tokens)
-        EXPECT_TRUE(std::regex_match(std::string(token), form)) << token;
+    for (const auto token : tokens) {
+        EXPECT_EQ(token.size(), 6u) << token;
+        for (const char c : token)
+            EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << token;
+    }
     EXPECT_EQ(AnalyticsEventNames::AdjustMilestoneToken(5), tokens[0]);
     EXPECT_EQ(AnalyticsEventNames::AdjustMilestoneToken(15), tokens[4]);
     for (int amount : {0, 4, 6, 9, 11, 13, 16})
