@@ -122,7 +122,8 @@ host::Task<bool> AdController::ShowRewardVideoAd(std::string from) {
     const host::Weak<AdController> self(this);
     bool earned = false;
     try {
-        earned = co_await ShowRv();
+        host::Task<bool> selection = ShowRv();
+        earned = co_await selection;
     } catch (...) {
         if (self)
             self->rewardedRunning_ = false;
@@ -169,10 +170,12 @@ host::Task<bool> AdController::ShowRv() {
         }
         entry.placement = rvPlacement;
         if (entry.kind == AdKind::INTER) {
-            const bool shown = co_await adapter->ShowInterstitial(entry);
+            host::Task<bool> show = adapter->ShowInterstitial(entry);
+            const bool shown = co_await show;
             co_return shown;
         }
-        const bool earned = co_await adapter->ShowRewarded(entry);
+        host::Task<bool> show = adapter->ShowRewarded(entry);
+        const bool earned = co_await show;
         co_return earned;
     }
     co_return false;
@@ -194,7 +197,8 @@ host::Task<bool> AdController::Ready2ShowInterstitial(std::string placement) {
         if (!adapter || !adapter->IsReady(entry))
             continue;
         entry.placement = placement;
-        const bool shown = co_await adapter->ShowInterstitial(entry);
+        host::Task<bool> show = adapter->ShowInterstitial(entry);
+        const bool shown = co_await show;
         co_return shown;
     }
     co_return false;
@@ -205,7 +209,8 @@ host::Task<bool> AdController::ShowInterstitial(std::string placement) {
     if (secondsSinceLastAd < kInterstitialCooldownSeconds)
         co_return true;
     const host::Weak<AdController> self(this);
-    const bool shown = co_await Ready2ShowInterstitial(std::move(placement));
+    host::Task<bool> show = Ready2ShowInterstitial(std::move(placement));
+    const bool shown = co_await show;
     if (!shown || !self)
         co_return false;
     secondsSinceLastAd = 0;
@@ -214,7 +219,8 @@ host::Task<bool> AdController::ShowInterstitial(std::string placement) {
 
 host::Task<bool> AdController::ShowIdleInterstitial() {
     lastInterstitialWasIdle = true;
-    const bool shown = co_await Ready2ShowInterstitial(std::string(AdPlacements::idle));
+    host::Task<bool> show = Ready2ShowInterstitial(std::string(AdPlacements::idle));
+    const bool shown = co_await show;
     co_return shown;
 }
 

@@ -12,26 +12,37 @@ AdNetworkAdapter::~AdNetworkAdapter() {
     alive_.Cancel();
 }
 
+namespace {
+
+// The show wait's check, made outside the coroutine: written as a capturing
+// lambda inside it, the g++ 12 build lost a reference of the token (the
+// sanitizer build caught the early free).
+std::function<bool()> OutcomeOrTimeOut(const AdNetworkAdapter& adapter,
+                                       host::CancellationToken token, double start, float timeout,
+                                       bool* timedOut) {
+    return [&adapter, token, start, timeout, timedOut] {
+        if (token.IsCancellationRequested())
+            return true;  // the wait throws; nothing of the adapter is read
+        if (adapter.showState != AdShowState::Waiting)
+            return true;
+        const host::Runtime* runtime = host::Runtime::TryCurrent();
+        if (runtime && runtime->Time().unscaledTime - start >= timeout) {
+            *timedOut = true;
+            return true;
+        }
+        return false;
+    };
+}
+
+}  // namespace
+
 host::Task<bool> AdNetworkAdapter::AwaitShowOutcome(std::string what) {
     const host::CancellationToken token = alive_.Token();
     const float timeout = showTimeoutSeconds;
     const double start = host::Runtime::Current().Time().unscaledTime;
     bool timedOut = false;
-    // Named, not a temporary inside the co_await: g++ 12 destroys such
-    // temporaries twice.
-    std::function<bool()> outcomeOrTimeOut = [this, token, timeout, start, &timedOut] {
-        if (token.IsCancellationRequested())
-            return true;  // the wait throws; nothing of the adapter is read
-        if (showState != AdShowState::Waiting)
-            return true;
-        const host::Runtime* runtime = host::Runtime::TryCurrent();
-        if (runtime && runtime->Time().unscaledTime - start >= timeout) {
-            timedOut = true;
-            return true;
-        }
-        return false;
-    };
-    auto wait = host::WaitUntil(std::move(outcomeOrTimeOut), token);
+    // A named awaiter: g++ 12 mishandles temporaries in a co_await operand.
+    auto wait = host::WaitUntil(OutcomeOrTimeOut(*this, token, start, timeout, &timedOut), token);
     co_await wait;
     token.ThrowIfCancellationRequested();
     if (timedOut) {

@@ -375,7 +375,8 @@ host::Task<bool> KwaiAdapter::ShowRewarded(LoadedAdInfo info) {
         showState = AdShowState::Failed;
         co_return false;
     }
-    const bool earned = co_await AwaitShowOutcome("rewarded " + info.placement);
+    host::Task<bool> outcome = AwaitShowOutcome("rewarded " + info.placement);
+    const bool earned = co_await outcome;
     co_return earned;
 }
 
@@ -393,7 +394,8 @@ host::Task<bool> KwaiAdapter::ShowInterstitial(LoadedAdInfo info) {
         showState = AdShowState::Failed;
         co_return false;
     }
-    const bool shown = co_await AwaitShowOutcome("interstitial " + info.placement);
+    host::Task<bool> outcome = AwaitShowOutcome("interstitial " + info.placement);
+    const bool shown = co_await outcome;
     co_return shown;
 }
 

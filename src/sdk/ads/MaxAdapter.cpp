@@ -254,7 +254,8 @@ host::Task<bool> MaxAdapter::ShowRewarded(LoadedAdInfo info) {
     shownRvId = info.id;
     rewarded = false;
     sdk_.ShowRewardedAd(units_.rewarded, info.placement);
-    const bool earned = co_await AwaitShowOutcome("rewarded " + info.placement);
+    host::Task<bool> outcome = AwaitShowOutcome("rewarded " + info.placement);
+    const bool earned = co_await outcome;
     co_return earned;
 }
 
@@ -268,7 +269,8 @@ host::Task<bool> MaxAdapter::ShowInterstitial(LoadedAdInfo info) {
     interInfo.reset();
     shownInterId = info.id;
     sdk_.ShowInterstitial(units_.interstitial, info.placement);
-    const bool shown = co_await AwaitShowOutcome("interstitial " + info.placement);
+    host::Task<bool> outcome = AwaitShowOutcome("interstitial " + info.placement);
+    const bool shown = co_await outcome;
     co_return shown;
 }
 
