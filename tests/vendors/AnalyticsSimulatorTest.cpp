@@ -32,6 +32,7 @@ class BatchServer {
         server_.Post("/analytics/batch",
                      [this](const httplib::Request& req, httplib::Response& res) {
                          std::lock_guard lock(mutex_);
+                         ++attempts_;
                          if (failFirst_ > 0) {
                              --failFirst_;
                              res.status = 503;
@@ -55,6 +56,10 @@ class BatchServer {
         std::lock_guard lock(mutex_);
         return bodies_;
     }
+    int Attempts() {
+        std::lock_guard lock(mutex_);
+        return attempts_;
+    }
     std::vector<std::string> ContentTypes() {
         std::lock_guard lock(mutex_);
         return contentTypes_;
@@ -63,6 +68,7 @@ class BatchServer {
   private:
     std::mutex mutex_;
     int failFirst_;
+    int attempts_ = 0;
     std::vector<json> bodies_;
     std::vector<std::string> contentTypes_;
     httplib::Server server_;
@@ -202,9 +208,26 @@ TEST_F(AnalyticsSim, AFailedBatchIsSentAgainWithTheNext) {
     sdk.Track("a");
     sdk.Track("b");
     ASSERT_TRUE(FramesUntil([&] { return server.Bodies().size() == 1; }));
-    EXPECT_TRUE(capture.Contains(host::log::Level::Warning, "sent again"));
+    EXPECT_TRUE(capture.Contains(host::log::Level::Warning, "sent again in 2 s"));
     EXPECT_EQ(server.Bodies()[0]["batch"][0]["name"], "a");
     EXPECT_EQ(server.Bodies()[0]["batch"][1]["name"], "b");
+}
+
+TEST_F(AnalyticsSim, AServerThatKeepsFailingIsAskedLessAndLessOften) {
+    BatchServer server(1000);
+    auto journal = MakeJournal(size_t{4} << 20, 1, 2);
+    AnalyticsSimulator sdk(journal, "v", "d");
+    sdk.Start(Config(server.Url()));
+    sdk.Track("a");
+    sdk.Track("b");
+    ASSERT_TRUE(FramesUntil([&] { return server.Attempts() == 1 && !journal->Sending(); }));
+    // Ten seconds of frames: retries after 2, 4 and 8 s at most, not every frame.
+    for (int i = 0; i < 600; ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_LE(server.Attempts(), 4);
+    EXPECT_TRUE(journal->UnsentCount() == 2 || journal->Sending());  // nothing lost
 }
 
 TEST_F(AnalyticsSim, WithoutAServerNothingIsSent) {

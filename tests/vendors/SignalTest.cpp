@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,16 @@ TEST(Signal, AHandlerRemovedDuringARaiseIsNotCalledLater) {
     b = signal.Subscribe([&] { ++second; });
     signal.Raise();
     EXPECT_EQ(second, 0);
+}
+
+TEST(Signal, AHandlerThatDestroysTheSignalEndsTheRaise) {
+    auto signal = std::make_unique<vendors::Signal<>>();
+    int later = 0;
+    host::Subscription a = signal->Subscribe([&] { signal.reset(); });
+    host::Subscription b = signal->Subscribe([&] { ++later; });
+    signal->Raise();
+    EXPECT_EQ(later, 0);
+    EXPECT_FALSE(a.Active());
 }
 
 TEST(Signal, AHandleOutlivingItsSignalDoesNothing) {

@@ -65,10 +65,12 @@ nlohmann::json EventJournal::Record(const std::string& kind, const std::string& 
     unsent_.push_back(line);
     while (unsent_.size() > settings_.maxUnsent) {
         unsent_.pop_front();
-        host::log::Warning(
-            "Analytics: more than {} lines wait for the server; the oldest is dropped from "
-            "sending (it stays in the log file)",
-            settings_.maxUnsent);
+        if (!dropWarned_)
+            host::log::Warning(
+                "Analytics: more than {} lines wait for the server; the oldest are dropped from "
+                "sending (they stay in the log file)",
+                settings_.maxUnsent);
+        dropWarned_ = true;
     }
     return line;
 }
@@ -123,7 +125,8 @@ void EventJournal::Write(const std::string& text) {
 }
 
 void EventJournal::Flush() {
-    if (!inFlight_ && !server_.empty() && !unsent_.empty())
+    if (!inFlight_ && !server_.empty() && !unsent_.empty() &&
+        runtime_.Time().unscaledTime >= retryAt_)
         Send();
 }
 
@@ -132,13 +135,23 @@ void EventJournal::Poll() {
         if (!inFlight_->Done())
             return;
         const host::net::Response& response = inFlight_->Result();
-        if (!response.Ok()) {
+        const double now = runtime_.Time().unscaledTime;
+        if (response.Ok()) {
+            failuresInARow_ = 0;
+            dropWarned_ = false;
+        } else {
+            ++failuresInARow_;
+            const double wait =
+                std::min(settings_.maxRetrySeconds,
+                         settings_.batchSeconds * (1 << std::min(failuresInARow_, 10)));
+            retryAt_ = now + wait;
             host::log::Warning(
                 "Analytics: the batch of {} lines to {}/analytics/batch failed "
-                "({}); sent again with the next batch",
+                "({}); sent again in {:.0f} s",
                 sending_.size(), server_,
                 response.error.empty() ? "status " + std::to_string(response.status)
-                                       : response.error);
+                                       : response.error,
+                wait);
             for (auto it = sending_.rbegin(); it != sending_.rend(); ++it)
                 unsent_.push_front(std::move(*it));
         }
@@ -148,6 +161,8 @@ void EventJournal::Poll() {
     if (server_.empty() || unsent_.empty())
         return;
     const double now = runtime_.Time().unscaledTime;
+    if (now < retryAt_)
+        return;
     if (unsent_.size() >= settings_.batchSize || now - lastSend_ >= settings_.batchSeconds)
         Send();
 }

@@ -24,8 +24,8 @@ namespace vendors::analytics {
 // the same lines sent as POST <server>/analytics/batch with the body
 // {"batch": [line, ...]}. Sending never blocks the frame: a batch goes when
 // enough lines wait or some seconds have passed, one request at a time, and
-// a batch that fails is sent again with the next one. Must not outlive its
-// runtime.
+// a batch that fails is sent again later (waiting longer after each failure
+// in a row, up to a minute). Must not outlive its runtime.
 //
 // A line: {"kind", "name", "properties", "super", "time", "distinct_id"},
 // kind one of "track", "user_set", "user_set_once", "attribution",
@@ -40,6 +40,7 @@ class EventJournal {
         // Lines kept for sending while the server cannot be reached; the
         // oldest go first beyond this (they stay in the file).
         size_t maxUnsent = 10000;
+        double maxRetrySeconds = 60;
     };
 
     EventJournal(host::Runtime& runtime, Settings settings);
@@ -80,6 +81,9 @@ class EventJournal {
     std::vector<nlohmann::json> sending_;
     std::shared_ptr<const host::net::Transfer> inFlight_;
     double lastSend_ = 0;
+    double retryAt_ = 0;  // after a failed batch, nothing goes before this
+    int failuresInARow_ = 0;
+    bool dropWarned_ = false;
     std::unique_ptr<host::net::WebClient> web_;
     host::Subscription hook_;
 };

@@ -20,6 +20,7 @@ class Signal {
     using Handler = std::function<void(Args...)>;
 
     Signal() = default;
+    ~Signal() { *alive_ = false; }
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
@@ -34,7 +35,11 @@ class Signal {
     // Calls every handler subscribed when the raise began and still subscribed.
     void Raise(Args... args) const {
         const std::vector<Entry> snapshot = entries_;
+        const std::shared_ptr<bool> alive = alive_;
         for (const Entry& entry : snapshot) {
+            // A handler may have destroyed the SDK this signal belongs to.
+            if (!*alive)
+                return;
             if (IsSubscribed(entry.id))
                 (*entry.handler)(args...);
         }
@@ -58,6 +63,7 @@ class Signal {
     std::vector<Entry> entries_;
     int nextId_ = 1;
     host::Lifetime lifetime_ = host::MakeLifetime();
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace vendors
