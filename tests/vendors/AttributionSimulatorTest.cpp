@@ -57,7 +57,7 @@ TEST_F(AttributionSim, APaidNetworkArrivesAfterTwoSeconds) {
     EXPECT_TRUE(callback.empty());
     Run(0.2);
     ASSERT_TRUE(sdk->CurrentAttribution());
-    const AttributionRecord& r = *sdk->CurrentAttribution();
+    const AttributionRecord r = *sdk->CurrentAttribution();
     EXPECT_EQ(r.network, "AppLovin Ads");
     EXPECT_EQ(r.campaign, "spring");
     EXPECT_EQ(r.adgroup, "lovers");

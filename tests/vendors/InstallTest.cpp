@@ -77,3 +77,23 @@ TEST_F(VendorsTest, TheVisitorIdIsKeptAcrossRunsAndStampsEveryLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VendorsTest, ThePaidSampleAttributesTheInstallToAppLovinAfterTwoSeconds) {
+    const auto scenario = vendors::sim::LoadAdScenario(
+        std::filesystem::path(PARKLANE_AD_SCENARIOS_DIR) / "paid-applovin.json");
+    auto sims = vendors::InstallSimulators(runtime, scenario, 1, {});
+    std::string network;
+    vendors::attribution::StartConfig config;
+    config.appToken = "token";
+    config.attributionCallback = [&](const auto& record) { network = record.network; };
+    Sdks::Attribution().Start(config);
+    Run(1.9);
+    EXPECT_EQ(network, "");
+    Run(0.2);
+    EXPECT_EQ(network, "AppLovin Ads");
+    EXPECT_EQ(Sdks::Attribution().CurrentAttribution()->campaign, "spring_launch");
+}
+
+}  // namespace
