@@ -55,6 +55,7 @@ std::string UsageText() {
            "  --language CODE      store the player's country (US, BR, IN, ...) and play in "
            "its language\n"
            "  --ad-scenario FILE   what the simulated ad and tracking SDKs do (a JSON file)\n"
+           "  --debug              SDK debug mode: full log, every rewarded ad counts as watched\n"
            "  --help               show this text\n";
 }
 
@@ -194,6 +195,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.adScenarioPath = value;
+        } else if (name == "--debug" && !inlineValue) {
+            // The SDK layer's debug switch, as a development build sets it.
+            o.debug = true;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;

@@ -29,6 +29,10 @@ struct Options {
 
     // The simulated outside SDKs: what ads and trackers do in this run.
     std::string adScenarioPath;  // empty: <data dir>/ad_scenario.json, else the defaults
+
+    // Debug switch of the SDK layer (SdkManager.IsShowLog): every log line,
+    // and every rewarded request succeeds.
+    bool debug = false;
 };
 
 struct ParseResult {

@@ -207,6 +207,9 @@ int RunGame(const Options& options) {
         session.country = options.country;
     session.preferences =
         std::make_unique<host::SqlitePreferences>(host::SqlitePreferences::DefaultPath());
+    session.sdkLayer = true;
+    session.sdkDebug = options.debug;
+    session.appVersion = info.version;
     GameSession game(std::move(session));
     // Before the load hooks, which load the clips through the backend. When
     // audio cannot open the runtime keeps its null backend and plays silent.

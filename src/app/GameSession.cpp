@@ -18,6 +18,12 @@
 #include "puzzle/services/Launcher.h"
 #include "puzzle/services/ServiceLocator.h"
 #include "screens/RegisterComponents.h"
+#include "sdk/ads/AdController.h"
+#include "sdk/ads/AdapterFactory.h"
+#include "sdk/tracking/FirebaseMgr.h"
+#include "sdk/tracking/SdkManager.h"
+#include "sdk/tracking/SdkParameter.h"
+#include "sdk/tracking/SdkServices.h"
 
 namespace app {
 
@@ -68,6 +74,7 @@ GameSession::GameSession(SessionSettings settings)
     // the launcher; the language follows once it is up.
     Tessora::Nectra::InstallLoadHook(*runtime_);
     runtime_->AddLoadHook([this] { StartLocalization(); });
+    InstallSdkLayer(settings);
 }
 
 void GameSession::StartLocalization() {
@@ -79,6 +86,44 @@ void GameSession::StartLocalization() {
         [](const Tessora::EventData&) { Tessora::Cfg::LanguageDataLoader::InitLanguageData(); });
     Tessora::Page::TipService::Instance().SetTextLookup(&I18NManager::GetValue);
     InitLanguageFromCountry(PlayerData::GetCountry().value_or("")).Forget();
+}
+
+void GameSession::InstallSdkLayer(const SessionSettings& settings) {
+    // The SDK layer's objects come up at load too, after the framework, over
+    // whatever SDKs the app installed by then.
+    if (settings.sdkLayer)
+        runtime_->AddLoadHook([this, debug = settings.sdkDebug, version = settings.appVersion] {
+            CreateSdkObjects(debug, version);
+        });
+}
+
+// The SDK manager, the Firebase stand-in and the ad controller (its ticker
+// and adapters start with its first frame), each on a persistent object.
+// The launch sequence will start the SDKs in its own order; until it exists
+// they start here, right away.
+void GameSession::CreateSdkObjects(bool debug, const std::string& appVersion) {
+    using namespace Tessora;
+    // The SDK layer stands on the framework's timers, events and player
+    // values, which the framework's load hook (installed first) started.
+    if (!Nectra::IsInitialized())
+        Nectra::Initialize(*runtime_);
+    sdkServices_ = std::make_unique<Sdk::SdkServices>(Sdk::SdkServices::FromInstalled());
+    sdkServices_->appVersion = appVersion;
+    Sdk::SdkManager* sdk = Sdk::SdkManager::Create(*runtime_, *sdkServices_);
+    if (debug)
+        sdk->SetShowLog(true);
+    Sdk::FirebaseMgr::Create(*runtime_);
+    Ads::AdController* ads =
+        Ads::AdController::Create(*runtime_, Ads::MakeAdapterFactory(*sdkServices_));
+    ads->SeedAdIds(seed_);
+    try {
+        sdk->StartSdks();
+    } catch (const Sdk::SdkParameterError& e) {
+        host::log::Error(
+            "Starting the SDKs failed: {}; the game runs without analytics and "
+            "attribution",
+            e.what());
+    }
 }
 
 GameSession::~GameSession() {

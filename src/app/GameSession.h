@@ -21,6 +21,10 @@ namespace Core::Services::GamePlay {
 class GamePlayService;
 }
 
+namespace Tessora::Sdk {
+struct SdkServices;
+}
+
 namespace app {
 
 struct SessionSettings {
@@ -34,6 +38,12 @@ struct SessionSettings {
     // Stored as the player's country before the launch, as the login stores
     // it; the game then starts in its language.
     std::optional<std::string> country;
+
+    // The SDK layer (SDK manager, ad controller, Firebase stand-in) over the
+    // outside SDKs installed when the session loads; tools leave it off.
+    bool sdkLayer = false;
+    bool sdkDebug = false;  // SdkManager.IsShowLog (--debug)
+    std::string appVersion;
 };
 
 // One run of the game: a runtime that knows every component a board scene
@@ -61,8 +71,11 @@ class GameSession {
     // Once the framework is up: the texts follow the language, which comes
     // from the stored country.
     void StartLocalization();
+    void InstallSdkLayer(const SessionSettings& settings);
+    void CreateSdkObjects(bool debug, const std::string& appVersion);
 
     uint64_t seed_;
+    std::unique_ptr<Tessora::Sdk::SdkServices> sdkServices_;
     std::unique_ptr<host::Preferences> preferences_;
     std::unique_ptr<host::Runtime> runtime_;
     std::unique_ptr<Core::Launcher::Launcher> launcher_;

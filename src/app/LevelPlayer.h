@@ -54,7 +54,10 @@ struct PlayResult {
 // played without an entry and starts a new one.
 // Every decided attempt adds {"levelNumber", "index", "scene", "result",
 // "movesUsed", "moveCount", "fillAttempts", "frames", "seconds",
-// "wallSeconds", "initialBoard"} to the report.
+// "wallSeconds", "initialBoard"} to the report. With the bot, a won level
+// also asks the ad controller for the win screen's rewarded ad before the
+// next level loads, and its entry says how that ended ("winScreenAd":
+// "watched", "not watched", or "no ad controller" without the SDK layer).
 PlayResult PlayLevels(GameSession& session, const PlaySettings& settings);
 
 // The board as it stands: every lot with its seats' colours, and the

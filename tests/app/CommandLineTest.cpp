@@ -53,6 +53,14 @@ TEST(CommandLineTest, ReadsTheAdScenario) {
     EXPECT_EQ(ParseCommandLine({"--ad-scenario=a b.json"}).options.adScenarioPath, "a b.json");
 }
 
+TEST(CommandLineTest, DebugSwitchesTheSdkDebugModeOn) {
+    EXPECT_FALSE(ParseCommandLine({}).options.debug);
+    const auto debug = ParseCommandLine({"--headless", "--debug"});
+    ASSERT_EQ(debug.error, "");
+    EXPECT_TRUE(debug.options.debug);
+    EXPECT_EQ(ParseCommandLine({"--debug=1"}).error, "unknown option '--debug=1'");
+}
+
 TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;

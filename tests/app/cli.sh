@@ -160,6 +160,42 @@ ad-scenario)
   run --headless --ad-scenario=
   [ "$(code)" = 2 ] || fail "exit $(code) for an empty --ad-scenario"
   ;;
+sdk-ad-path)
+  # A won level asks for the win screen's rewarded ad; the scripted view runs
+  # through the ad controller, the adapters and the trackers into the journal.
+  run --headless --fast --autoplay 3 --seed 1 --data-dir "$work/data" --report "$work/report.json" \
+    --ad-scenario "$fixtures/rewarded-view.json"
+  [ "$(code)" = 0 ] || fail "exit $(code): $(tail -3 "$work/err")"
+  grep -q '"winScreenAd": "watched"' "$work/report.json" || fail "no watched win screen ad in the report"
+  events="$work/data/analytics/events.jsonl"
+  [ -s "$events" ] || fail "no analytics journal at $events"
+  line() { grep "\"name\":\"$1\"" "$events" | grep -q "$2" || fail "no $1 line with $2"; }
+  line MaxTrack '"step":"sdk_init"'
+  line MaxTrack '"step":"ad_call"'
+  line MaxTrack '"step":"ad_ready"'
+  line MaxTrack '"step":"ad_complete"'
+  line MaxTrack '"step":"ad_closed"'
+  line KwaiTrack '"step":"sdk_init"'
+  line KwaiTrack '"step":"ad_ready"'
+  line ad_revenue '"adFormat":"REWARDED_VIDEO"'
+  line ad_revenue '"adSource":"WinScreen"'
+  grep '"kind":"user_set"' "$events" | grep -q '"rewardvideo_amount":1' || fail "no counters in the user properties"
+  ;;
+sdk-debug)
+  # Nothing fills: the win screen's ad is not watched, unless --debug says
+  # every rewarded request succeeds.
+  run --headless --fast --autoplay 1 --seed 1 --data-dir "$work/plain" --report "$work/plain.json" \
+    --ad-scenario "$fixtures/../../../assets/ad_scenarios/no-fill.json"
+  [ "$(code)" = 0 ] || fail "exit $(code) without --debug"
+  grep -q '"winScreenAd": "not watched"' "$work/plain.json" || fail "an ad was watched with no fill"
+  run --headless --fast --autoplay 1 --seed 1 --log-level error --debug --data-dir "$work/debug" \
+    --report "$work/debug.json" --ad-scenario "$fixtures/../../../assets/ad_scenarios/no-fill.json"
+  [ "$(code)" = 0 ] || fail "exit $(code) with --debug"
+  grep -q '"winScreenAd": "watched"' "$work/debug.json" || fail "--debug did not make the ad succeed"
+  grep -q "init max" "$work/err" || fail "--debug did not turn the full log on"
+  run --headless --debug=yes
+  [ "$(code)" = 2 ] || fail "exit $(code) for --debug=yes"
+  ;;
 *)
   fail "unknown case"
   ;;
