@@ -57,6 +57,12 @@ std::string ErrorRecordMsg(std::string_view what) {
     return std::string(what);
 }
 
+void Witness(const httplib::Request& req, const std::string& raw, RequestStore::Seen& seen) {
+    seen.raw = raw;
+    seen.sign = req.get_header_value("Sign");
+    seen.appParamsRaw = req.get_header_value("App-Params");
+}
+
 }  // namespace
 
 std::string_view FaultName(Fault fault) {
@@ -124,6 +130,9 @@ DevBackend::DevBackend(Json config, const std::string& databasePath)
         for (const auto& [endpoint, name] : config_["faults"].items())
             ParseFault(name.get<std::string>(), faults_[endpoint]);
     server_ = std::make_unique<httplib::Server>();
+    // A kept-alive connection holds a worker until this runs out, and a stop
+    // waits for the workers.
+    server_->set_keep_alive_timeout(1);
     Routes();
 }
 
@@ -267,6 +276,7 @@ void DevBackend::Answer(httplib::Response& res, const Json& record) {
 void DevBackend::HandlePreLogin(const httplib::Request& req, httplib::Response& res) {
     RequestStore::Seen seen;
     seen.endpoint = std::string(kPreLogin);
+    Witness(req, req.body, seen);
     const Json config = Config();
     Checked checked;
     const auto refuse = [&](const std::string& why) {
@@ -316,6 +326,10 @@ void DevBackend::HandlePreLogin(const httplib::Request& req, httplib::Response& 
 void DevBackend::HandleGlobalConf(const httplib::Request& req, httplib::Response& res) {
     RequestStore::Seen seen;
     seen.endpoint = std::string(kGlobalConf);
+    {
+        const size_t mark = req.target.find('?');
+        Witness(req, mark == std::string::npos ? "" : req.target.substr(mark + 1), seen);
+    }
     const Json config = Config();
     Checked checked;
     const auto refuse = [&](const std::string& why) {
@@ -352,6 +366,7 @@ void DevBackend::HandleGlobalConf(const httplib::Request& req, httplib::Response
 void DevBackend::HandleDownloadResource(const httplib::Request& req, httplib::Response& res) {
     RequestStore::Seen seen;
     seen.endpoint = std::string(kDownloadResource);
+    Witness(req, req.body, seen);
     const Json config = Config();
     Checked checked;
     const auto refuse = [&](const std::string& why) {

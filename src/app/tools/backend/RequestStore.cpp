@@ -69,7 +69,8 @@ RequestStore::RequestStore(const std::string& path) {
         "app_params TEXT, first_seen INTEGER, last_seen INTEGER);"
         "CREATE TABLE IF NOT EXISTS requests (id INTEGER PRIMARY KEY AUTOINCREMENT, "
         "time INTEGER, endpoint TEXT, android_id TEXT, adid TEXT, cid TEXT, version TEXT, "
-        "request TEXT, app_params TEXT, code INTEGER, fault TEXT);"
+        "request TEXT, app_params TEXT, code INTEGER, fault TEXT, raw TEXT, sign TEXT, "
+        "app_params_raw TEXT);"
         "CREATE TABLE IF NOT EXISTS analytics_batches (id INTEGER PRIMARY KEY AUTOINCREMENT, "
         "time INTEGER, events INTEGER, batch TEXT);");
 }
@@ -93,7 +94,8 @@ void RequestStore::RecordRequest(const Seen& seen) {
     const std::string params = seen.appParams.is_null() ? "" : seen.appParams.dump();
     Statement insert(db_,
                      "INSERT INTO requests (time, endpoint, android_id, adid, cid, version, "
-                     "request, app_params, code, fault) VALUES (?,?,?,?,?,?,?,?,?,?)");
+                     "request, app_params, code, fault, raw, sign, app_params_raw) VALUES "
+                     "(?,?,?,?,?,?,?,?,?,?,?,?,?)");
     insert.Bind(1, now)
         .Bind(2, seen.endpoint)
         .Bind(3, seen.androidId)
@@ -104,6 +106,9 @@ void RequestStore::RecordRequest(const Seen& seen) {
         .Bind(8, params)
         .Bind(9, int64_t{seen.code})
         .Bind(10, seen.fault)
+        .Bind(11, seen.raw)
+        .Bind(12, seen.sign)
+        .Bind(13, seen.appParamsRaw)
         .Run();
     if (seen.androidId.empty())
         return;

@@ -32,8 +32,13 @@ class RequestStore {
         std::string version;
         nlohmann::json appParams;  // the decoded AutoInfo, or null
         std::string request;       // the decrypted body or query
-        int32_t code = 0;          // the code answered (0: no record answered)
-        std::string fault;         // the fault switched on, empty when none
+        // As they came, so a client's bytes can be checked: the body or
+        // query text, the "Sign" and "App-Params" headers.
+        std::string raw;
+        std::string sign;
+        std::string appParamsRaw;
+        int32_t code = 0;   // the code answered (0: no record answered)
+        std::string fault;  // the fault switched on, empty when none
     };
     void RecordRequest(const Seen& seen);
     void RecordAnalyticsBatch(const nlohmann::json& batch);
