@@ -1,0 +1,117 @@
+#include "sdk/tracking/SdkManager.h"
+
+#include "framework/core/Nectra.h"
+#include "host/core/Log.h"
+#include "host/core/Node.h"
+#include "host/core/Runtime.h"
+#include "sdk/tracking/AttributionService.h"
+#include "sdk/tracking/SdkParameter.h"
+#include "sdk/tracking/SdkServices.h"
+#include "sdk/tracking/SdkSettings.h"
+
+namespace Tessora::Sdk {
+
+namespace {
+SdkManager* instance = nullptr;
+}
+
+SdkManager::SdkManager() {
+    instance = this;
+}
+
+SdkManager::~SdkManager() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+SdkManager* SdkManager::Instance() {
+    return instance;
+}
+
+SdkManager* SdkManager::Create(host::Runtime& runtime, SdkServices& services) {
+    host::Node* node = runtime.CreateNode(std::string(kNodeName));
+    node->SetPersistent(true);
+    auto* manager = node->AddComponent<SdkManager>();
+    manager->SetServices(services);
+    if (Nectra::GetSettingsOf<SdkSettings>().isShowLog)
+        manager->SetShowLog(true);
+    return manager;
+}
+
+void SdkManager::Awake() {
+    instance = this;
+}
+
+void SdkManager::OnDestroy() {
+    // The services poll and report through this object; they go with it.
+    attribution_.reset();
+    analytics_.reset();
+}
+
+void SdkManager::SetShowLog(bool on) {
+    IsShowLog = on;
+    // Debug runs write every line; otherwise the level the run chose stays.
+    if (on)
+        host::log::SetLevel("info");
+}
+
+void SdkManager::StartSdks() {
+    if (sdksStarted_)
+        return;
+    sdksStarted_ = true;
+    if (!services_) {
+        host::log::Warning(
+            "SdkManager: started without SDK services; analytics and attribution "
+            "stay off");
+        return;
+    }
+    // Taps are single-finger; the desktop host has no multi-touch to turn off.
+    analytics_ = std::make_unique<AnalyticsService>(*services_);
+    analytics_->Init(Node());
+    attribution_ = std::make_unique<AttributionService>(*services_);
+    attribution_->Start(SdkParameter::AdjustKey(), Node());
+    SetUserPropertiesOnce({{"account_create_time", NowText()},
+                           {"ABtest_UI", "No_testing"},
+                           {"ABtest_Strategy", "No_testing"}});
+}
+
+void SdkManager::StartAds() {
+    adsStarted = true;
+    if (adsStarter_)
+        adsStarter_();
+    else
+        host::log::Warning(
+            "SdkManager: StartAds before the ad controller exists; it creates its "
+            "adapters when it starts");
+}
+
+void SdkManager::Track(std::string_view eventName, const Properties& properties) {
+    if (analytics_)
+        analytics_->Track(eventName, properties);
+}
+
+void SdkManager::SetUserProperties(const Properties& properties) {
+    if (analytics_)
+        analytics_->SetUserProperties(properties);
+}
+
+void SdkManager::SetUserProperty(std::string_view key, const nlohmann::json& value) {
+    SetUserProperties({{std::string(key), value}});
+}
+
+void SdkManager::SetUserPropertiesOnce(const Properties& properties) {
+    if (analytics_)
+        analytics_->SetUserPropertiesOnce(properties);
+}
+
+void SdkManager::Report(std::string_view eventName, const Properties& properties) {
+    if (instance)
+        instance->Track(eventName, properties);
+}
+
+void SdkManager::ReportUserProperties(const Properties& properties) {
+    if (instance)
+        instance->SetUserProperties(properties);
+}
+
+}  // namespace Tessora::Sdk

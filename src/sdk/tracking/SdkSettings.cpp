@@ -1,0 +1,9 @@
+#include "sdk/tracking/SdkSettings.h"
+
+namespace Tessora::Sdk {
+
+void SdkSettings::Read(const nlohmann::json& json) {
+    ReadField(json, "isShowLog", isShowLog);
+}
+
+}  // namespace Tessora::Sdk
