@@ -31,6 +31,7 @@ std::string UsageText() {
            "  --screenshot FILE    write the last frame as a PNG when the run ends\n"
            "  --check-levels       the bot plays every shipped level; fails if one is never won\n"
            "  --seeds K            with --check-levels: seeds per level (default 5)\n"
+           "  --backend URL        the game backend's base address (http or https)\n"
            "  --help               show this text\n";
 }
 
@@ -151,6 +152,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.seeds = n;
             seedsGiven = true;
+        } else if (name == "--backend") {
+            // The development backend, or any other; the path is the API's own.
+            if (!takeValue())
+                return result;
+            const bool web = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
+            if (!web || value.find_first_of(" \t\r\n") != std::string::npos ||
+                value.size() <= value.find("//") + 2) {
+                result.error =
+                    "--backend needs an http:// or https:// address, not '" + value + "'";
+                return result;
+            }
+            o.backendUrl = value;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;

@@ -23,6 +23,9 @@ struct Options {
     bool checkLevels = false;         // play every shipped level with the bot
     int64_t seeds = 5;                // seeds per level for --check-levels
     bool help = false;
+    // The game backend's base address instead of the parameter file's
+    // ("http://127.0.0.1:8787"); empty: the parameter file's.
+    std::string backendUrl;
 };
 
 struct ParseResult {

@@ -68,12 +68,11 @@ host::Task<std::optional<std::string>> MetClient::RequestPost(std::string action
     co_return answer;
 }
 
-host::Task<std::optional<std::string>> MetClient::Send(std::string actionName, std::string method,
-                                                       std::string url, std::string sign,
-                                                       std::string body) {
+host::net::Request MetClient::BuildRequest(const std::string& method, std::string url,
+                                           const std::string& sign, std::string body) const {
     host::net::Request request;
     request.method = method;
-    request.url = url;
+    request.url = std::move(url);
     request.headers = {{"Content-Type", "application/json"},
                        {"Accept", "application/json"},
                        {"App-Id", std::to_string(identity_.APP_ID)},
@@ -84,16 +83,30 @@ host::Task<std::optional<std::string>> MetClient::Send(std::string actionName, s
     request.body = std::move(body);
     request.timeoutSeconds =
         method == "POST" ? identity_.postTimeoutSeconds : identity_.getTimeoutSeconds;
+    return request;
+}
 
+void MetClient::ReportTransportFailure(const std::string& actionName, long status,
+                                       const std::string& error) const {
+    if (track_)
+        track_("http_error", {{"res_code", static_cast<int64_t>(status)},
+                              {"action_name", actionName},
+                              {"res_msg", error}});
+}
+
+// The coroutine only sends and reads: what it builds is built in plain
+// functions (g++ 12 mishandles some temporaries of braced lists in
+// coroutine bodies).
+host::Task<std::optional<std::string>> MetClient::Send(std::string actionName, std::string method,
+                                                       std::string url, std::string sign,
+                                                       std::string body) {
+    host::net::Request request = BuildRequest(method, url, sign, std::move(body));
     const host::net::Response response = co_await web_.Send(std::move(request));
     if (!response.Ok()) {
         host::log::Warning("MetMgr {}: {} {} failed (status {}): {}; the request counts as failed",
                            actionName, method, host::net::UrlForLog(url), response.status,
                            response.error);
-        if (track_)
-            track_("http_error", {{"res_code", static_cast<int64_t>(response.status)},
-                                  {"action_name", actionName},
-                                  {"res_msg", response.error}});
+        ReportTransportFailure(actionName, response.status, response.error);
         co_return std::nullopt;
     }
     auto plain = DecryptText(response.body, identity_.AESKey);

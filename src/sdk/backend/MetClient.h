@@ -13,7 +13,8 @@
 
 namespace host::net {
 class WebClient;
-}
+struct Request;
+}  // namespace host::net
 
 namespace Tessora::Platform::Met {
 
@@ -80,6 +81,10 @@ class MetClient {
     std::string lastErrorMsg;
 
   private:
+    host::net::Request BuildRequest(const std::string& method, std::string url,
+                                    const std::string& sign, std::string body) const;
+    void ReportTransportFailure(const std::string& actionName, long status,
+                                const std::string& error) const;
     host::Task<std::optional<std::string>> Send(std::string actionName, std::string method,
                                                 std::string url, std::string sign,
                                                 std::string body);

@@ -44,6 +44,46 @@ bool ServiceCountryEmpty() {
     return PlayerData::GetServiceCountry().value_or("").empty();
 }
 
+// Event properties are built outside the coroutines (g++ 12 mishandles some
+// temporaries of braced lists in coroutine bodies).
+nlohmann::json PreLoginProperties(const LoginResData& data, const std::string& adid,
+                                  const std::string& androidId) {
+    return {{"is_audit", data.is_audit},
+            {"client_ip", data.client_ip},
+            {"country_code", data.country_code},
+            {"adid", adid},
+            {"androidId", androidId}};
+}
+
+nlohmann::json IapToIaaProperties(std::string_view num) {
+    return {{"iaa_num", num}, {"iaa_time", Sdk::NowText()}};
+}
+
+// Answers are read outside the coroutines: a try block in a coroutine body
+// is one of the places where g++ 12 gets the frame wrong.
+template <class R>
+std::optional<R> ReadAnswer(R (*parse)(std::string_view), const std::string& text,
+                            const char* failLine) {
+    try {
+        return parse(text);
+    } catch (const std::exception& e) {
+        host::log::Error("{}{}", failLine, e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<IAA_IAP_Conf> KeptModeConf(const std::string& text) {
+    if (text.empty())
+        return std::nullopt;
+    try {
+        return ParseIAA_IAP_Conf(text);
+    } catch (const std::exception& e) {
+        host::log::Error("MetMgr: the kept mode configuration cannot be read ({}); ignored",
+                         e.what());
+        return std::nullopt;
+    }
+}
+
 std::string StoredText(std::string_view key) {
     host::Preferences* preferences = PlayerData::Preferences();
     return preferences ? preferences->GetString(key) : std::string();
@@ -208,14 +248,7 @@ host::Task<void> MetMgr::Init() {
             self->CheckIAA(true).Forget();
     });
     Prepare();
-    if (!data_->_iaastr.empty()) {
-        try {
-            modeConf = ParseIAA_IAP_Conf(data_->_iaastr);
-        } catch (const std::exception& e) {
-            host::log::Error("MetMgr: the kept mode configuration cannot be read ({}); ignored",
-                             e.what());
-        }
-    }
+    modeConf = KeptModeConf(data_->_iaastr);
     if (ClockBeforeCutoff(Now())) {
         host::log::Warning(
             "MetMgr: the device clock is before the backend's start; no login, "
@@ -255,7 +288,10 @@ host::Task<bool> MetMgr::Login() {
         self->adid = cached.empty() ? "none" : cached;
         self->adidReady = true;
     });
-    co_await host::WaitUntil([self] { return !self.IsLive() || self->adidReady; });
+    // A named awaiter: g++ 12 destroys the captures of a temporary one twice
+    // when it is ready at once.
+    auto adidArrived = host::WaitUntil([self] { return !self.IsLive() || self->adidReady; });
+    co_await adidArrived;
     if (!self.IsLive())
         co_return false;
     PlayerData::SetGoogleAdid(adid);
@@ -271,13 +307,11 @@ host::Task<bool> MetMgr::Login() {
                                                 JsonText(ToJson(request)));
     if (!self.IsLive() || !answer)
         co_return false;
-    LoginRes res;
-    try {
-        res = ParseLoginRes(*answer);
-    } catch (const std::exception& e) {
-        host::log::Error("Met PostLogin fail: {}", e.what());
+    const std::optional<LoginRes> parsed =
+        ReadAnswer<LoginRes>(&ParseLoginRes, *answer, "Met PostLogin fail: ");
+    if (!parsed)
         co_return false;
-    }
+    const LoginRes& res = *parsed;
     if (res.code != MetClient::CODE_SUCCESS) {
         client_->CheckError("pre_login", res.code, res.msg);
         co_return false;
@@ -288,11 +322,7 @@ host::Task<bool> MetMgr::Login() {
     PlayerData::SetServiceCountry(res.data.country_code);
     PlayerData::SetCountry(res.data.country_code);
     host::log::Info("ServiceCountry : {}", res.data.country_code);
-    Track(Events::pre_login, {{"is_audit", res.data.is_audit},
-                              {"client_ip", res.data.client_ip},
-                              {"country_code", res.data.country_code},
-                              {"adid", adid},
-                              {"androidId", request.android_id}});
+    Track(Events::pre_login, PreLoginProperties(res.data, adid, request.android_id));
     co_return res.data.is_audit;
 }
 
@@ -338,13 +368,11 @@ host::Task<void> MetMgr::GetGolabConf() {
     if (!self.IsLive() || !answer)
         co_return;
     host::log::Info("MetMgr colabConf answer: {}", *answer);
-    ConfRes res;
-    try {
-        res = ParseConfRes(*answer);
-    } catch (const std::exception& e) {
-        host::log::Error("MetMgr colabConf fail: {}", e.what());
+    const std::optional<ConfRes> parsed =
+        ReadAnswer<ConfRes>(&ParseConfRes, *answer, "MetMgr colabConf fail: ");
+    if (!parsed)
         co_return;
-    }
+    const ConfRes& res = *parsed;
     if (res.code != MetClient::CODE_SUCCESS) {
         client_->CheckError("colabConf", res.code, res.msg);
         co_return;
@@ -455,7 +483,7 @@ host::Task<bool> MetMgr::IsIAA(bool needBreak) {
     const ModeChoice choice = ChooseMode(*modeConf, PlayerData::GetServiceCountry().value_or(""),
                                          PlayerData::GetMediaSource().value_or(""));
     if (const std::string_view num = IaaNumOf(choice); choice.iaa && !num.empty())
-        Track(Events::IAP_to_IAA, {{"iaa_num", num}, {"iaa_time", Sdk::NowText()}});
+        Track(Events::IAP_to_IAA, IapToIaaProperties(num));
     co_return choice.iaa;
 }
 
@@ -489,7 +517,9 @@ host::Task<std::optional<DownloadResourceRes>> MetMgr::DownloadResource() {
         });
     else
         *delivered = {true, PlayerData::GetGoogleAdid().value_or("")};
-    co_await host::WaitUntil([self, delivered] { return !self.IsLive() || delivered->first; });
+    auto arrived =
+        host::WaitUntil([self, delivered] { return !self.IsLive() || delivered->first; });
+    co_await arrived;
     if (!self.IsLive())
         co_return std::nullopt;
     const std::string id = delivered->second;
@@ -504,15 +534,13 @@ host::Task<std::optional<DownloadResourceRes>> MetMgr::DownloadResource() {
                                                 sign, JsonText(ToJson(request)));
     if (!self.IsLive() || !answer)
         co_return std::nullopt;
-    try {
-        DownloadResourceRes res = ParseDownloadResourceRes(*answer);
-        if (res.code == MetClient::CODE_SUCCESS)
-            co_return res;
-        client_->CheckError("DownloadResource", res.code, res.msg);
-    } catch (const std::exception& e) {
-        host::log::Error("Met DownloadResource fail: {}", e.what());
+    std::optional<DownloadResourceRes> res = ReadAnswer<DownloadResourceRes>(
+        &ParseDownloadResourceRes, *answer, "Met DownloadResource fail: ");
+    if (res && res->code != MetClient::CODE_SUCCESS) {
+        client_->CheckError("DownloadResource", res->code, res->msg);
+        res.reset();
     }
-    co_return std::nullopt;
+    co_return res;
 }
 
 }  // namespace Tessora::Platform::Met

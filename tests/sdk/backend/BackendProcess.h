@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,10 @@ class BackendProcess {
     BackendProcess(const std::filesystem::path& folder, const nlohmann::json& patch = {}) {
         std::ifstream shipped(PARKLANE_BACKEND_CONFIG);
         nlohmann::json config = nlohmann::json::parse(shipped);
+        // The tests speak with the client's built-in id and keys, whose
+        // bytes they know; the shipped file has the development ones.
+        config.merge_patch(
+            {{"app_id", 620}, {"sign_key", "Wq7nTr2kXb9LmHv4"}, {"aes_key", "5e71d0c4b83f962a"}});
         if (!patch.is_null())
             config.merge_patch(patch);
         const auto configPath = folder / "backend.json";
@@ -37,6 +42,8 @@ class BackendProcess {
         if (pid_ < 0)
             throw std::runtime_error("fork failed");
         if (pid_ == 0) {
+            // A test that dies must not leave its backend behind.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);

@@ -96,12 +96,12 @@ void CheckConfig(const Json& config) {
     };
     need(config.is_object(), "not a JSON object");
     need(config.value("app_id", Json()).is_number_integer(), "\"app_id\" must be an integer");
-    for (const char* key : {"sign_key", "aes_key"}) {
-        const Json value = config.value(key, Json());
-        need(value.is_string(), std::string("\"") + key + "\" must be a string");
-        need(value.get<std::string>().size() == 16,
-             std::string("\"") + key + "\" must be 16 characters");
-    }
+    const Json sign = config.value("sign_key", Json());
+    need(sign.is_string() && !sign.get<std::string>().empty(),
+         "\"sign_key\" must be a string that is not empty");
+    const Json aes = config.value("aes_key", Json());
+    need(aes.is_string() && aes.get<std::string>().size() == 16,
+         "\"aes_key\" must be 16 bytes of text (the AES-128 key)");
     need(config.value("global_conf", Json()).is_object(), "\"global_conf\" must be an object");
     if (config.contains("devices"))
         need(config["devices"].is_object(), "\"devices\" must be an object");
