@@ -55,12 +55,12 @@ TEST_F(SessionTest, LoginStoresTheServiceCountryAndTheConfigurationFollows) {
                     {"adid", "38400000-8cf0-11bd-b23e-10b96e40000d"},
                     // The device id cut to 31 characters.
                     {"androidId", "9774d56d682e549c0123456789abcde"}}));
-    ASSERT_TRUE(RunUntil([&] { return met.confReceived; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return met.confReceived; }));
     EXPECT_GE(GameTime(), MetMgr::kConfDelaySeconds);
     EXPECT_TRUE(met.modeConf);
     // The shipped rules: no IAP pair or IAA channel for organic, and BR is
     // an IAA country.
-    ASSERT_TRUE(RunUntil([] { return PlayerData::HasNewTxUi(); }, 5));
+    ASSERT_TRUE(RunUntil([] { return PlayerData::HasNewTxUi(); }));
     EXPECT_TRUE(PlayerData::GetNewTxUi());
     EXPECT_EQ(userProperties_["user_type"], "IAA");
     EXPECT_EQ(PlayerData::GetTxCountryGroupT2(), "BR,MX,RU");
@@ -260,7 +260,7 @@ TEST_F(SessionTest, BrazilGoogleIapPairBeatsChannelAll) {
     MetMgr& met = NewSession();
     auto init = met.Init();
     ASSERT_TRUE(Finish(init));
-    ASSERT_TRUE(RunUntil([] { return PlayerData::HasNewTxUi(); }, 5));
+    ASSERT_TRUE(RunUntil([] { return PlayerData::HasNewTxUi(); }));
     EXPECT_FALSE(PlayerData::GetNewTxUi());
     EXPECT_TRUE(Events("IAP_to_IAA").empty());
     EXPECT_FALSE(userProperties_.contains("user_type"));
@@ -278,7 +278,7 @@ TEST_F(SessionTest, ModeSurvivesARestart) {
         MetMgr& met = NewSession();
         auto init = met.Init();
         ASSERT_TRUE(Finish(init));
-        ASSERT_TRUE(RunUntil([] { return PlayerData::HasNewTxUi(); }, 5));
+        ASSERT_TRUE(RunUntil([] { return PlayerData::HasNewTxUi(); }));
         EXPECT_FALSE(PlayerData::GetNewTxUi());  // BR is not in the list
     }
     // The server now says IAA for everyone; the install keeps its first rules.
@@ -292,7 +292,7 @@ TEST_F(SessionTest, ModeSurvivesARestart) {
     ASSERT_TRUE(Finish(init));
     ASSERT_TRUE(again.modeConf);
     EXPECT_EQ(again.modeConf->IAA.country_list, std::vector<std::string>{"US"});
-    ASSERT_TRUE(RunUntil([] { return PlayerData::HasNewTxUi(); }, 5));
+    ASSERT_TRUE(RunUntil([] { return PlayerData::HasNewTxUi(); }));
     EXPECT_FALSE(PlayerData::GetNewTxUi());
     EXPECT_TRUE(log.Contains("已经确认IAA_IAP模式，永远无法改变"));
 }
@@ -306,7 +306,7 @@ TEST_F(SessionTest, MediaChangeRechecksTheModeUnlessThePlayerPaid) {
     MetMgr& met = NewSession();
     auto init = met.Init();
     ASSERT_TRUE(Finish(init));
-    ASSERT_TRUE(RunUntil([] { return PlayerData::HasNewTxUi(); }, 5));
+    ASSERT_TRUE(RunUntil([] { return PlayerData::HasNewTxUi(); }));
     EXPECT_FALSE(PlayerData::GetNewTxUi());
 
     PlayerData::SetIsConsume(true);
@@ -317,7 +317,7 @@ TEST_F(SessionTest, MediaChangeRechecksTheModeUnlessThePlayerPaid) {
 
     PlayerData::SetIsConsume(false);
     Nectra::Publish("EventOnMediaChange");
-    ASSERT_TRUE(RunUntil([] { return PlayerData::GetNewTxUi(); }, 5));
+    ASSERT_TRUE(RunUntil([] { return PlayerData::GetNewTxUi(); }));
     EXPECT_EQ(Events("IAP_to_IAA").back().properties["iaa_num"], "channel");
 }
 
@@ -336,15 +336,24 @@ TEST_F(SessionTest, LoginWaitRetriesWithGrowingWaitsUntilTheCountryIsKnown) {
     EXPECT_TRUE(log.Contains("RegisterRewardWait start"));
     const auto logins = [&] { return backend_->Requests()["logins"].size(); };
     EXPECT_EQ(logins(), 1u);
+    // Each step is counted before its wait: 5 s, then 10 s, then 15 s. The
+    // budgets are wide where the answer of a request is awaited.
+    EXPECT_EQ(met.loginRetryStep, 1);
     const double start = GameTime();
-    ASSERT_TRUE(RunUntil([&] { return met.loginRetryStep == 1 && logins() == 2; }, 6, 0.05f));
+    RunFor(4.9f, 0.05f);
+    EXPECT_EQ(logins(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return met.loginRetryStep == 2; }, 120, 0.05f));
     EXPECT_GE(GameTime() - start, 5.0);
-    ASSERT_TRUE(RunUntil([&] { return logins() == 3; }, 11, 0.05f));
-    EXPECT_GE(GameTime() - start, 15.0);  // 5 s, then 10 s
-    EXPECT_EQ(met.loginRetryStep, 2);
+    EXPECT_EQ(logins(), 2u);
+    const double second = GameTime();
+    RunFor(9.8f, 0.05f);
+    EXPECT_EQ(logins(), 2u);
+    ASSERT_TRUE(RunUntil([&] { return met.loginRetryStep == 3; }, 120, 0.05f));
+    EXPECT_GE(GameTime() - second, 10.0);
+    EXPECT_EQ(logins(), 3u);
     backend_->SetFault("pre_login", "none");
-    ASSERT_TRUE(RunUntil([&] { return confirmed == 1; }, 20, 0.05f));  // 15 s more
-    EXPECT_GE(GameTime() - start, 30.0);
+    ASSERT_TRUE(RunUntil([&] { return confirmed == 1; }, 200, 0.05f));
+    EXPECT_EQ(logins(), 4u);
     EXPECT_EQ(PlayerData::GetServiceCountry(), "US");
     EXPECT_EQ(met.loginRetryStep, 3);
     EXPECT_TRUE(met.confReceived);

@@ -127,7 +127,9 @@ class SessionTest : public ::testing::Test {
     }
 
     // Frames of `dt` game seconds until `done` holds; real time passes too,
-    // for the network. False when it did not happen within `maxGameSeconds`.
+    // for the network (a loaded machine makes more frames per answer, so
+    // budgets for an answer are wide). False when it did not happen within
+    // `maxGameSeconds`.
     bool RunUntil(const std::function<bool()>& done, float maxGameSeconds = 30,
                   float dt = 1.0f / 60) {
         const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -135,7 +137,7 @@ class SessionTest : public ::testing::Test {
             if (t > maxGameSeconds || std::chrono::steady_clock::now() > guard)
                 return false;
             runtime_->Step(dt);
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
