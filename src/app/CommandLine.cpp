@@ -56,6 +56,7 @@ std::string UsageText() {
            "its language\n"
            "  --ad-scenario FILE   what the simulated ad and tracking SDKs do (a JSON file)\n"
            "  --debug              SDK debug mode: full log, every rewarded ad counts as watched\n"
+           "  --backend URL        the game backend's base address (http or https)\n"
            "  --help               show this text\n";
 }
 
@@ -198,6 +199,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--debug" && !inlineValue) {
             // The SDK layer's debug switch, as a development build sets it.
             o.debug = true;
+        } else if (name == "--backend") {
+            // The development backend, or any other; the path is the API's own.
+            if (!takeValue())
+                return result;
+            const bool web = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
+            if (!web || value.find_first_of(" \t\r\n") != std::string::npos ||
+                value.size() <= value.find("//") + 2) {
+                result.error =
+                    "--backend needs an http:// or https:// address, not '" + value + "'";
+                return result;
+            }
+            o.backendUrl = value;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;

@@ -33,6 +33,9 @@ struct Options {
     // Debug switch of the SDK layer (SdkManager.IsShowLog): every log line,
     // and every rewarded request succeeds.
     bool debug = false;
+    // The game backend's base address instead of the parameter file's
+    // ("http://127.0.0.1:8787"); empty: the parameter file's.
+    std::string backendUrl;
 };
 
 struct ParseResult {

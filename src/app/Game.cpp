@@ -14,6 +14,8 @@
 #include "app/LevelChecker.h"
 #include "app/LevelPlayer.h"
 #include "app/Locations.h"
+#include "framework/core/Nectra.h"
+#include "framework/data/PlayerData.h"
 #include "host/audio/SdlAudioBackend.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
@@ -23,6 +25,7 @@
 #include "host/render/Display.h"
 #include "puzzle/services/GamePlayService.h"
 #include "vendors/Simulators.h"
+#include "sdk/backend/MetMgr.h"
 
 #ifndef PARKLANE_VERSION
 #define PARKLANE_VERSION "0.0.0"
@@ -39,6 +42,37 @@ namespace app {
 namespace {
 
 std::atomic<bool> quitRequested{false};
+
+// Starts the backend session from a load hook (after the launcher's) and
+// ends the framework it started when the game ends.
+class BackendStart {
+  public:
+    BackendStart(GameSession& game, const host::AppInfo& info, std::string backendUrl) {
+        game.Runtime().AddLoadHook([this, &game, info, backendUrl] {
+            if (!Tessora::Nectra::IsInitialized()) {
+                Tessora::Nectra::Initialize(game.Runtime());
+                ownsFramework_ = true;
+            }
+            if (!Tessora::PlayerData::Preferences())
+                Tessora::PlayerData::SetPreferences(&game.Preferences());
+            Tessora::Platform::Met::MetMgr::Wiring wiring;
+            wiring.app = info;
+            wiring.backendUrl = backendUrl;
+            Tessora::Platform::Met::MetMgr::Create(game.Runtime(), std::move(wiring))
+                ->Init()
+                .Forget();
+        });
+    }
+    ~BackendStart() {
+        if (ownsFramework_)
+            Tessora::Nectra::Shutdown();
+    }
+    BackendStart(const BackendStart&) = delete;
+    BackendStart& operator=(const BackendStart&) = delete;
+
+  private:
+    bool ownsFramework_ = false;
+};
 std::atomic<int> stopSignal{0};
 
 void OnSignal(int signal) {
@@ -214,6 +248,11 @@ int RunGame(const Options& options) {
     // Before the load hooks, which load the clips through the backend. When
     // audio cannot open the runtime keeps its null backend and plays silent.
     game.Runtime().SetAudioBackend(host::SdlAudioBackend::Open({.dummyDriver = headless}));
+    // The backend session (login, configuration, mode) once the game has
+    // loaded. It belongs after the SDK start in the launch sequence; until
+    // that sequence runs here it starts on its own, and without a backend it
+    // only retries its login in the background.
+    const BackendStart backendStart(game, info, options.backendUrl);
 
     // The window, or headless an offscreen picture for --screenshot; the
     // development keys act on the game-play service once it is up.

@@ -124,4 +124,18 @@ TEST(CommandLineTest, LanguageTakesTheFourteenCountryCodes) {
     EXPECT_EQ(ParseCommandLine({"--language"}).error, "--language needs a value");
 }
 
+TEST(CommandLineTest, BackendAddressReplacesTheParameterFiles) {
+    EXPECT_EQ(ParseCommandLine({"--backend", "http://127.0.0.1:8787"}).options.backendUrl,
+              "http://127.0.0.1:8787");
+    EXPECT_EQ(ParseCommandLine({"--backend=https://b.example/api"}).options.backendUrl,
+              "https://b.example/api");
+    EXPECT_EQ(ParseCommandLine({}).options.backendUrl, "");
+    for (const char* bad : {"127.0.0.1:8787", "ftp://x", "http://", "http://a b", ""}) {
+        const auto r = ParseCommandLine({"--backend", bad});
+        EXPECT_NE(r.error.find("--backend needs an http:// or https:// address"), std::string::npos)
+            << bad << " -> " << r.error;
+    }
+    EXPECT_EQ(ParseCommandLine({"--backend"}).error, "--backend needs a value");
+}
+
 }  // namespace

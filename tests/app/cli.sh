@@ -196,6 +196,16 @@ sdk-debug)
   run --headless --debug=yes
   [ "$(code)" = 2 ] || fail "exit $(code) for --debug=yes"
   ;;
+backend-address)
+  # --backend takes an http(s) address; a bad one is a usage error.
+  run --headless --fast --frames 10 --data-dir "$work/data" --backend 127.0.0.1:8787
+  [ "$(code)" = 2 ] || fail "a bare host:port: exit $(code)"
+  grep -q -- "--backend needs an http:// or https:// address" "$work/err" || fail "no message: $(head -1 "$work/err")"
+  # With nobody answering there, the game still plays and stops cleanly.
+  run --headless --frames 60 --data-dir "$work/data" --backend http://127.0.0.1:9
+  [ "$(code)" = 0 ] || fail "no backend: exit $(code)"
+  grep -q "MetMgr: backend http://127.0.0.1:9" "$work/err" || fail "the address was not used"
+  ;;
 *)
   fail "unknown case"
   ;;
