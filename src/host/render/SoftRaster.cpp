@@ -8,6 +8,9 @@ namespace host {
 
 namespace {
 
+// Twice the area, in pixels, under which a triangle is filled in one colour.
+constexpr float kFlatBelowDoubleArea = 40.0f;
+
 inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return r | (g << 8) | (b << 16) | (a << 24);
 }
@@ -112,7 +115,18 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
         return;
 
     // Colour as a plane over the screen: c(x, y) = c(top) + gx * dx + gy * dy.
-    const bool flat = a.color == b.color && a.color == c.color;
+    // A triangle of a few pixels shows no blend: its mean colour fills it
+    // without the cost of stepping colours along every span.
+    Rgba8 mean = a.color;
+    bool flat = a.color == b.color && a.color == c.color;
+    if (!flat && std::fabs(area) < kFlatBelowDoubleArea) {
+        auto avg = [](uint8_t p, uint8_t q, uint8_t r) {
+            return static_cast<uint8_t>((static_cast<unsigned>(p) + q + r + 1) / 3);
+        };
+        mean = {avg(a.color.r, b.color.r, c.color.r), avg(a.color.g, b.color.g, c.color.g),
+                avg(a.color.b, b.color.b, c.color.b), avg(a.color.a, b.color.a, c.color.a)};
+        flat = true;
+    }
     float gx[4] = {0, 0, 0, 0}, gy[4] = {0, 0, 0, 0}, c0[4];
     auto channel = [](const Vertex& p, int k) {
         return static_cast<float>(k == 0   ? p.color.r
@@ -130,7 +144,12 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
         gx[k] = (d1 * ey2 - d2 * ey1) / area;
         gy[k] = (d2 * ex1 - d1 * ex2) / area;
     }
-    const Rgba8 fc = top.color;
+    const bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
+    const bool alphaOnly = !flat && a.color.r == b.color.r && a.color.r == c.color.r &&
+                           a.color.g == b.color.g && a.color.g == c.color.g &&
+                           a.color.b == b.color.b && a.color.b == c.color.b;
+    const uint32_t rgbPacked = Pack(a.color.r, a.color.g, a.color.b, 255);
+    const Rgba8 fc = flat ? mean : top.color;
     const uint32_t flatPacked = Pack(fc.r, fc.g, fc.b, 255);
     if (flat && fc.a == 0)
         return;
@@ -146,8 +165,9 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
             return;
         }
         const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
-        Fixed ch[4];
-        for (int k = 0; k < 4; ++k) {
+        // Only the channels that change are stepped: a soft edge changes its
+        // alpha alone, a lit shape its colour alone.
+        auto channelAlongSpan = [&](int k) {
             const float start = c0[k] + gx[k] * fx + gy[k] * fy;
             // Keep the span's end inside 0..255 too, so no step leaves the range.
             const float end = start + gx[k] * static_cast<float>(x1 - x0 - 1);
@@ -158,8 +178,35 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
                                          static_cast<float>(x1 - x0 - 1)
                                    : 0;
             }
-            ch[k] = ToFixed(start, step);
+            return ToFixed(start, step);
+        };
+        if (alphaOnly) {
+            Fixed alpha = channelAlongSpan(3);
+            for (int x = x0; x < x1; ++x, alpha.value += alpha.step) {
+                const auto ai = static_cast<uint32_t>(alpha.value >> 16);
+                if (ai >= 255) {
+                    row[x] = rgbPacked;
+                } else if (ai > 0) {
+                    row[x] = Mix(row[x], rgbPacked, ai + (ai >> 7)) | 0xFF000000u;
+                }
+            }
+            return;
         }
+        if (opaque) {
+            Fixed r = channelAlongSpan(0), g = channelAlongSpan(1), b = channelAlongSpan(2);
+            for (int x = x0; x < x1; ++x) {
+                row[x] =
+                    Pack(static_cast<uint32_t>(r.value >> 16), static_cast<uint32_t>(g.value >> 16),
+                         static_cast<uint32_t>(b.value >> 16), 255);
+                r.value += r.step;
+                g.value += g.step;
+                b.value += b.step;
+            }
+            return;
+        }
+        Fixed ch[4];
+        for (int k = 0; k < 4; ++k)
+            ch[k] = channelAlongSpan(k);
         for (int x = x0; x < x1; ++x) {
             const auto ri = static_cast<uint32_t>(ch[0].value >> 16);
             const auto gi = static_cast<uint32_t>(ch[1].value >> 16);
