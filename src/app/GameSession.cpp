@@ -4,7 +4,9 @@
 #include "config/CfgManager.h"
 #include "host/core/Runtime.h"
 #include "host/device/Preferences.h"
+#include "host/scene/SceneManager.h"
 #include "host/scene/Template.h"
+#include "puzzle/control/BoardScenery.h"
 #include "puzzle/services/GamePlayService.h"
 #include "puzzle/services/Launcher.h"
 #include "puzzle/services/ServiceLocator.h"
@@ -29,6 +31,9 @@ GameSession::GameSession(SessionSettings settings)
     launch.seed = seed_;
     launcher_ = std::make_unique<Core::Launcher::Launcher>(*runtime_, *preferences_, launch);
     launcher_->InstallLoadHook();
+    dressBoards_ = runtime_->Scenes().AddLoadedListener([this](const std::string& name) {
+        GamePlay::Components::BoardScenery::Dress(*runtime_, name);
+    });
     // The framework creates the config and audio managers when it starts;
     // money grants play their sound through the game's audio switches.
     Tessora::Cfg::CfgManager::RegisterWithFacade();
@@ -38,6 +43,7 @@ GameSession::GameSession(SessionSettings settings)
 GameSession::~GameSession() {
     // Scene objects go first, while the services they point at still exist;
     // then the launcher drops the services.
+    dressBoards_ = {};
     runtime_->Shutdown();
     launcher_.reset();
     runtime_.reset();

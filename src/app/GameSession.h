@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "host/core/Subscription.h"
+
 namespace host {
 class Preferences;
 class Runtime;
@@ -56,6 +58,8 @@ class GameSession {
     std::unique_ptr<host::Preferences> preferences_;
     std::unique_ptr<host::Runtime> runtime_;
     std::unique_ptr<Core::Launcher::Launcher> launcher_;
+    // Every board scene that loads gets its scenery.
+    host::Subscription dressBoards_;
 };
 
 }  // namespace app
