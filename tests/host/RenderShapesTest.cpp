@@ -243,14 +243,20 @@ TEST_F(ShadowTest, AShadowFallsOnTheGroundAwayFromTheLight) {
     const Vec2 middle = Middle(*shadow);
     EXPECT_LT(middle.x, kSize / 2.0f - 20);  // screen x is world x from above
     EXPECT_NEAR(middle.y, kSize / 2.0f, 5);
-    // Soft: its rim fades out, its middle is the shadow colour.
-    bool clearRim = false, fullCore = false;
-    for (const Vertex& v : shadow->vertices) {
-        clearRim |= v.color.a == 0;
-        fullCore |= v.color.a == ToRgba8(drawer.shadowColor).a;
+    // Soft: a lighter patch reaching past a darker one, which together make
+    // the shadow's shade in the middle.
+    const size_t half = shadow->vertices.size() / 2;
+    ASSERT_GE(half, 3u);
+    const float rim = shadow->vertices.front().color.a / 255.0f;
+    const float core = shadow->vertices.back().color.a / 255.0f;
+    EXPECT_NEAR(1 - (1 - rim) * (1 - core), drawer.shadowColor.a, 0.02f);
+    EXPECT_LT(rim, drawer.shadowColor.a);
+    float rimReach = 0, coreReach = 0;
+    for (size_t i = 0; i < shadow->vertices.size(); ++i) {
+        const Vertex& v = shadow->vertices[i];
+        (i < half ? rimReach : coreReach) += glm::length(Vec2(v.x, v.y) - middle);
     }
-    EXPECT_TRUE(clearRim);
-    EXPECT_TRUE(fullCore);
+    EXPECT_GT(rimReach, coreReach + half * 2.0f);
 }
 
 TEST_F(ShadowTest, AShadowIsDrawnUnderWhatStandsInIt) {

@@ -34,6 +34,10 @@ constexpr float kOutlinePixelsPerWidth = 1.6f / 960.0f;
 // Round shapes smaller than this on screen get the coarse mesh.
 constexpr float kCoarseBelowPixels = 40.0f;
 constexpr float kTinyBelowPixels = 14.0f;
+// A shadow's outline keeps at most this many corners; its rim shows this
+// share of the full shade.
+constexpr size_t kShadowCorners = 8;
+constexpr float kShadowRimShare = 0.5f;
 
 // The colour a shape shows for one material: the per-instance block first,
 // then the material, under either of the usual property names.
@@ -250,8 +254,8 @@ void MeshDrawer::AddShadow(const Item& caster, const Projector& project) {
     const Vec3 half = (caster.boxMax - caster.boxMin) * 0.5f;
     std::vector<Vec2> ring;
     if (round) {
-        for (int i = 0; i < 12; ++i) {
-            const float a = static_cast<float>(i) * 0.5235988f;
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * 0.7853982f;
             ring.push_back({std::cos(a), std::sin(a)});
         }
     } else {
@@ -282,6 +286,22 @@ void MeshDrawer::AddShadow(const Item& caster, const Projector& project) {
         }
     }
     std::vector<Vec2> hull = ConvexHull(std::move(points));
+    // A few corners are enough for a soft patch: drop the ones that cut the
+    // least area off until it has no more than the most.
+    while (hull.size() > kShadowCorners) {
+        size_t least = 0;
+        float leastArea = kInf;
+        for (size_t i = 0; i < hull.size(); ++i) {
+            const Vec2 a = hull[(i + hull.size() - 1) % hull.size()], b = hull[i],
+                       c = hull[(i + 1) % hull.size()];
+            const float area = std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+            if (area < leastArea) {
+                leastArea = area;
+                least = i;
+            }
+        }
+        hull.erase(hull.begin() + static_cast<std::ptrdiff_t>(least));
+    }
     if (hull.size() < 3)
         return;
     Item item;
@@ -321,33 +341,39 @@ void MeshDrawer::EmitShadow(Renderer& renderer, const Item& item, const Projecto
     for (const Vec2& p : hull)
         centre += p;
     centre /= static_cast<float>(k);
-    // A core of full shade inside the outline, fading out past it.
-    const Rgba8 core = ToRgba8(shadowColor);
-    const Rgba8 edge{core.r, core.g, core.b, 0};
+    // Two patches laid over each other, one reaching past the outline and one
+    // kept inside it: the edge shows half the shade, the middle all of it.
+    // Fans of a few wide triangles, which fill faster than a fading rim of
+    // slivers would.
+    const float outerShare = kShadowRimShare;
+    const float innerShare = 1 - (1 - shadowColor.a) / (1 - shadowColor.a * outerShare);
+    const Rgba8 outer =
+        ToRgba8({shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * outerShare});
+    const Rgba8 inner =
+        ToRgba8({shadowColor.r, shadowColor.g, shadowColor.b, std::max(innerShare, 0.0f)});
     auto ground = [&](Vec2 p) { return Vec2(project(Vec3(p.x, shadowPlaneY, p.y))); };
     vertices_.clear();
     indices_.clear();
-    vertices_.push_back(MakeVertex(ground(centre), core));
-    for (size_t i = 0; i < k; ++i) {
-        const Vec2 prev = hull[(i + k - 1) % k], here = hull[i], next = hull[(i + 1) % k];
-        auto outward = [&](Vec2 a, Vec2 b) {
-            const Vec2 e = b - a;
-            Vec2 n = glm::length(e) > 1e-6f ? glm::normalize(Vec2(e.y, -e.x)) : Vec2(0);
-            if (glm::dot(n, (a + b) * 0.5f - centre) < 0)
-                n = -n;
-            return n;
-        };
-        Vec2 out = outward(prev, here) + outward(here, next);
-        out = glm::length(out) > 1e-6f ? glm::normalize(out) : Vec2(0);
-        // Narrow shadows fade over less, so they keep a core.
-        const float reach = std::min(shadowFeather, glm::length(here - centre) * 0.5f);
-        vertices_.push_back(MakeVertex(ground(here - out * reach * 0.5f), core));
-        vertices_.push_back(MakeVertex(ground(here + out * reach * 0.5f), edge));
-    }
-    for (size_t i = 0; i < k; ++i) {
-        const auto in0 = static_cast<uint32_t>(1 + 2 * i), out0 = in0 + 1;
-        const auto in1 = static_cast<uint32_t>(1 + 2 * ((i + 1) % k)), out1 = in1 + 1;
-        indices_.insert(indices_.end(), {0u, in0, in1, in0, out0, out1, in0, out1, in1});
+    for (int layer = 0; layer < 2; ++layer) {
+        const auto first = static_cast<uint32_t>(vertices_.size());
+        for (size_t i = 0; i < k; ++i) {
+            const Vec2 prev = hull[(i + k - 1) % k], here = hull[i], next = hull[(i + 1) % k];
+            auto outward = [&](Vec2 a, Vec2 b) {
+                const Vec2 e = b - a;
+                Vec2 n = glm::length(e) > 1e-6f ? glm::normalize(Vec2(e.y, -e.x)) : Vec2(0);
+                if (glm::dot(n, (a + b) * 0.5f - centre) < 0)
+                    n = -n;
+                return n;
+            };
+            Vec2 out = outward(prev, here) + outward(here, next);
+            out = glm::length(out) > 1e-6f ? glm::normalize(out) : Vec2(0);
+            // Narrow shadows fade over less, so they keep a core.
+            const float reach = std::min(shadowFeather, glm::length(here - centre) * 0.5f) * 0.5f;
+            vertices_.push_back(MakeVertex(ground(here + out * (layer == 0 ? reach : -reach)),
+                                           layer == 0 ? outer : inner));
+        }
+        for (uint32_t i = 1; i + 1 < k; ++i)
+            indices_.insert(indices_.end(), {first, first + i, first + i + 1});
     }
     renderer.DrawTriangles(vertices_, indices_, nullptr, "#shadow");
 }
@@ -400,7 +426,7 @@ const UnitMesh* MeshDrawer::MeshFor(const MeshRenderer& renderer, const Item& it
     const float pixelsPerUnit = pixels / std::max({world.x, world.y, world.z, 1e-4f});
     const float radiusPixels = renderer.radius * pixelsPerUnit * glm::length(Vec3(item.model[0])) /
                                std::max(renderer.size.x, 1e-4f);
-    const int steps = radiusPixels < 1.2f ? 0 : radiusPixels < 3 ? 1 : radiusPixels < 8 ? 2 : 3;
+    const int steps = radiusPixels < 1.2f ? 0 : radiusPixels < 6 ? 1 : radiusPixels < 14 ? 2 : 3;
     if (steps == 0)
         return FindUnitMesh("box");
     auto milli = [](float v) { return static_cast<int>(std::lround(v * 1000)); };

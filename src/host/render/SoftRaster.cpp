@@ -49,6 +49,33 @@ inline void FillSpan(uint32_t* row, int x0, int x1, uint32_t packed) {
         row[x] = packed;
 }
 
+// One colour blended over a span, four pixels a step: Mix lane by lane
+// (shadows and glows are wide translucent patches).
+inline void BlendSpan(uint32_t* row, int x0, int x1, uint32_t packed, uint32_t alpha) {
+    const uint32_t wq = alpha + (alpha >> 7), wp = 256 - wq;
+    const uint32_t srcRb = (packed & 0x00FF00FFu) * wq;
+    const uint32_t srcGa = ((packed >> 8) & 0x00FF00FFu) * wq;
+    int x = x0;
+    const Pixels4 rbMask = {0x00FF00FFu, 0x00FF00FFu, 0x00FF00FFu, 0x00FF00FFu};
+    const Pixels4 gaMask = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+    const Pixels4 opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    const Pixels4 sRb = {srcRb, srcRb, srcRb, srcRb}, sGa = {srcGa, srcGa, srcGa, srcGa};
+    for (; x + 4 <= x1; x += 4) {
+        Pixels4 p;
+        std::memcpy(&p, row + x, sizeof p);
+        const Pixels4 rb = (((p & rbMask) * wp + sRb) >> 8) & rbMask;
+        const Pixels4 ga = (((p >> 8) & rbMask) * wp + sGa) & gaMask;
+        const Pixels4 out = rb | ga | opaque;
+        std::memcpy(row + x, &out, sizeof out);
+    }
+    for (; x < x1; ++x) {
+        const uint32_t p = row[x];
+        const uint32_t rb = (((p & 0x00FF00FFu) * wp + srcRb) >> 8) & 0x00FF00FFu;
+        const uint32_t ga = (((p >> 8) & 0x00FF00FFu) * wp + srcGa) & 0xFF00FF00u;
+        row[x] = rb | ga | 0xFF000000u;
+    }
+}
+
 // A colour channel in 16.16 fixed point along a span.
 struct Fixed {
     int32_t value, step;
@@ -159,8 +186,7 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
             if (fc.a == 255) {
                 FillSpan(row, x0, x1, flatPacked);
             } else {
-                for (int x = x0; x < x1; ++x)
-                    Blend(row[x], fc.r, fc.g, fc.b, fc.a);
+                BlendSpan(row, x0, x1, flatPacked, fc.a);
             }
             return;
         }

@@ -23,8 +23,8 @@ namespace {
 // Road dressing, in world units.
 constexpr float kKerbWidth = 0.14f;
 constexpr float kKerbHeight = 0.08f;
-constexpr float kDashLength = 0.55f;
-constexpr float kDashPitch = 1.1f;
+constexpr float kDashLength = 0.7f;
+constexpr float kDashPitch = 1.5f;
 constexpr float kDashWidth = 0.07f;
 // A lot this close to a kerb's line opens the kerb across its width.
 constexpr float kLotMeetsKerb = 0.45f;
