@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "app/BoardFraming.h"
 #include "app/Game.h"
 #include "app/GameSession.h"
 #include "app/LevelFlow.h"
@@ -16,6 +17,8 @@
 #include "host/core/Runtime.h"
 #include "host/device/Preferences.h"
 #include "host/render/HostComponents.h"
+#include "host/render/SceneDrawer.h"
+#include "host/render/SdlRenderer.h"
 #include "host/scene/SceneManager.h"
 #include "host/scene/Template.h"
 #include "puzzle/RegisterComponents.h"
@@ -86,50 +89,94 @@ bool Cascading(const SortController* board) {
 // boards.
 constexpr uint64_t kCascadeSeeds = 16;
 
+// The busiest level played by the bot from a fixed set of seeds, stopped
+// at the frames in which a sort is under way.
+struct CascadeRun {
+    int level = BiggestLevel();
+    uint64_t seed = 1;
+    std::unique_ptr<app::GameSession> session;
+    std::unique_ptr<app::LevelFlow> flow;
+    std::unique_ptr<app::Autoplayer> bot;
+
+    CascadeRun() { Restart(); }
+    ~CascadeRun() {
+        bot.reset();
+        flow.reset();
+        session.reset();
+    }
+    void Restart() {
+        bot.reset();
+        flow.reset();
+        session.reset();  // one session at a time: they share the service locator
+        session = Session(level, seed);
+        session->Start();
+        flow = std::make_unique<app::LevelFlow>(*session->GamePlay());
+        flow->Begin();
+        bot = std::make_unique<app::Autoplayer>(session->Runtime(), seed);
+    }
+    host::Runtime& Runtime() { return session->Runtime(); }
+    // Plays on (untimed) until a sort is under way.
+    void ToCascade() {
+        for (int guard = 0; guard < 100000; ++guard) {
+            if (Cascading(SortController::Find(Runtime())))
+                return;
+            // A decided or stuck level starts over with the next seed.
+            if (flow->Decided() || bot->BeforeFrame(*flow) == app::Autoplayer::Status::Stuck) {
+                seed = seed % kCascadeSeeds + 1;
+                Restart();
+                continue;
+            }
+            Runtime().Step(kFrame);
+        }
+    }
+};
+
 // One frame of the busiest level while passengers are being sorted across
 // the board: the bot makes moves (untimed) and only the frames in which a
 // sort is under way are timed.
 void BM_BoardFrameDuringCascade(benchmark::State& state) {
     host::log::SetLevel("off");
-    const int level = BiggestLevel();
-    uint64_t seed = 1;
-    auto session = Session(level, seed);
-    session->Start();
-    auto flow = std::make_unique<app::LevelFlow>(*session->GamePlay());
-    flow->Begin();
-    auto bot = std::make_unique<app::Autoplayer>(session->Runtime(), seed);
+    CascadeRun run;
     int64_t timed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (int guard = 0; guard < 100000; ++guard) {
-            if (Cascading(SortController::Find(session->Runtime())))
-                break;
-            // A decided or stuck level starts over with the next seed.
-            if (flow->Decided() || bot->BeforeFrame(*flow) == app::Autoplayer::Status::Stuck) {
-                bot.reset();
-                flow.reset();
-                session.reset();
-                seed = seed % kCascadeSeeds + 1;
-                session = Session(level, seed);
-                session->Start();
-                flow = std::make_unique<app::LevelFlow>(*session->GamePlay());
-                flow->Begin();
-                bot = std::make_unique<app::Autoplayer>(session->Runtime(), seed);
-                continue;
-            }
-            session->Runtime().Step(kFrame);
-        }
+        run.ToCascade();
         state.ResumeTiming();
-        session->Runtime().Step(kFrame);
+        run.Runtime().Step(kFrame);
         ++timed;
     }
-    state.counters["level"] = level;
+    state.counters["level"] = run.level;
     state.SetItemsProcessed(timed);
-    bot.reset();
-    flow.reset();
-    session.reset();
 }
 BENCHMARK(BM_BoardFrameDuringCascade)->Unit(benchmark::kMicrosecond);
+
+// Drawing that board offscreen at 540 x 960, as the game frames it, in the
+// frames of a cascade: every shape the board's templates and scenery hold.
+void BM_DrawBusiestBoardDuringCascade(benchmark::State& state) {
+    host::log::SetLevel("off");
+    CascadeRun run;
+    auto renderer = host::SdlRenderer::CreateOffscreen(540, 960);
+    if (!renderer) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    host::SceneDrawer drawer;
+    size_t shapes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.Runtime().SetScreenSize(540, 960);
+        run.ToCascade();
+        run.Runtime().Step(kFrame);
+        app::FrameBoard(run.Runtime());
+        state.ResumeTiming();
+        drawer.Draw(run.Runtime(), *renderer, nullptr);
+        benchmark::ClobberMemory();
+        shapes = drawer.meshes.LastShapeCount();
+    }
+    state.counters["level"] = run.level;
+    state.counters["shapes"] = static_cast<double>(shapes);
+}
+BENCHMARK(BM_DrawBusiestBoardDuringCascade)->Unit(benchmark::kMillisecond);
 
 // The board of a level, built and set up as the board controller does at
 // start, but without its services, so nothing fills it until asked.

@@ -61,8 +61,6 @@ COLOURS = {
     "garage_roof": "#8A4B2A",
     "count": "#1F2430",
     "count_outline": "#FFFFFF",
-    "hand": "#FFE0BD",
-    "hand_cuff": "#3F74F3",
 }
 
 # ------------------------------------------------------------------ scenes
@@ -585,11 +583,10 @@ def scene_json(sc):
     if tut:
         first = sc.lot_pos(*tut["first"])
         target = sc.lot_pos(*tut["targets"][0])
-        hand = lambda name, at, active: node(
-            name, (at[0] + 0.25, 1.6, at[2] - 0.5),
-            [box((0.45, 0.8, 0.45), COLOURS["hand"], "capsule")],
-            [node("Cuff", (0, -0.55, 0), [box((0.5, 0.16, 0.5), COLOURS["hand_cuff"], "cylinder")])],
-            active=active)
+        # The hand's look (a pointing finger) is its template's.
+        hand = lambda name, at, active: {
+            "template": "Templates/TutorialHand", "name": name,
+            "position": [r3(v) for v in (at[0] + 0.25, 1.6, at[2] - 0.5)], "active": active}
         nodes.append(node("Tutorial", components=[{
             "type": "TutorialManager",
             "firstParkingLot": {"node": sc.lot_path(*tut["first"])},

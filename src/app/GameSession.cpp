@@ -13,7 +13,9 @@
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
 #include "host/device/Preferences.h"
+#include "host/scene/SceneManager.h"
 #include "host/scene/Template.h"
+#include "puzzle/control/BoardScenery.h"
 #include "puzzle/services/GamePlayService.h"
 #include "puzzle/services/Launcher.h"
 #include "puzzle/services/ServiceLocator.h"
@@ -60,6 +62,9 @@ GameSession::GameSession(SessionSettings settings)
     launch.seed = seed_;
     launcher_ = std::make_unique<Core::Launcher::Launcher>(*runtime_, *preferences_, launch);
     launcher_->InstallLoadHook();
+    dressBoards_ = runtime_->Scenes().AddLoadedListener([this](const std::string& name) {
+        GamePlay::Components::BoardScenery::Dress(*runtime_, name);
+    });
     // The framework creates the config and audio managers when it starts;
     // money grants play their sound through the game's audio switches.
     Tessora::Cfg::CfgManager::RegisterWithFacade();
@@ -129,6 +134,7 @@ void GameSession::CreateSdkObjects(bool debug, const std::string& appVersion) {
 GameSession::~GameSession() {
     // Scene objects go first, while the services they point at still exist;
     // then the launcher drops the services.
+    dressBoards_ = {};
     runtime_->Shutdown();
     languageData_.Reset();
     Tessora::Page::TipService::Instance().SetTextLookup({});

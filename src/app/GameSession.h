@@ -80,6 +80,8 @@ class GameSession {
     std::unique_ptr<host::Runtime> runtime_;
     std::unique_ptr<Core::Launcher::Launcher> launcher_;
     host::Subscription languageData_;
+    // Every board scene that loads gets its scenery.
+    host::Subscription dressBoards_;
 };
 
 }  // namespace app

@@ -1,11 +1,13 @@
 #include "puzzle/RegisterComponents.h"
 
 #include "host/scene/Template.h"
+#include "puzzle/board/ExhaustPuff.h"
 #include "puzzle/board/GarageController.h"
 #include "puzzle/board/ParkingLot.h"
 #include "puzzle/board/Passenger.h"
 #include "puzzle/board/Seat.h"
 #include "puzzle/board/Vehicle.h"
+#include "puzzle/control/BoardScenery.h"
 #include "puzzle/control/FillController.h"
 #include "puzzle/control/MouseFollowForHand.h"
 #include "puzzle/control/SortController.h"
@@ -24,6 +26,8 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<SortController>();
     registry.Register<TutorialManager>();
     registry.Register<MouseFollowForHand>();
+    registry.Register<ExhaustPuff>();
+    registry.Register<BoardScenery>();
 }
 
 }  // namespace GamePlay

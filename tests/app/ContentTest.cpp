@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "ShippedContent.h"
 #include "app/Autoplayer.h"
 #include "app/Game.h"
 #include "host/core/Node.h"
@@ -42,29 +43,10 @@ std::vector<LevelData> ShippedLevels() {
 }
 
 std::vector<std::string> ShippedScenes() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(app::ResourcesRoot() / "Scenes")) {
-        if (entry.path().extension() == ".json")
-            names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return shipped::Scenes();
 }
 
-// A board scene built the way a level load builds it, without the services
-// (so its controllers stay still).
-struct BuiltScene {
-    host::Runtime runtime;
-    SortController* board = nullptr;
-
-    explicit BuiltScene(const std::string& name) {
-        runtime.Templates().SetRoot(app::ResourcesRoot());
-        host::RegisterHostComponents(runtime.Templates().Registry());
-        GamePlay::RegisterComponents(runtime.Templates().Registry());
-        runtime.Templates().BuildScene(name);
-        board = SortController::Find(runtime);
-    }
-};
+using shipped::BuiltScene;
 
 // Vehicles a level puts on the board: one on each garage's lot at least.
 int BoardVehicles(const LevelData& level) {

@@ -33,6 +33,11 @@ constexpr float kLabelUnitsPerPoint = 0.02f;
 constexpr float kOutlinePixelsPerWidth = 1.6f / 960.0f;
 // Round shapes smaller than this on screen get the coarse mesh.
 constexpr float kCoarseBelowPixels = 40.0f;
+constexpr float kTinyBelowPixels = 14.0f;
+// A shadow's outline keeps at most this many corners; its rim shows this
+// share of the full shade.
+constexpr size_t kShadowCorners = 8;
+constexpr float kShadowRimShare = 0.5f;
 
 // The colour a shape shows for one material: the per-instance block first,
 // then the material, under either of the usual property names.
@@ -165,6 +170,8 @@ void MeshDrawer::Draw(Runtime& runtime, Renderer& renderer) {
 
 void MeshDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector& project) {
     items_.clear();
+    shadows_.clear();
+    nearPlane_ = camera.orthographic ? -kInf : std::max(camera.nearClip, 1e-4f);
     const Vec3 eye = camera.Node().Position();
     const Vec3 forward = camera.Node().Forward();
     const float nearPlane = std::max(camera.nearClip, 1e-4f);
@@ -204,6 +211,13 @@ void MeshDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector&
             }
             if (allBehind)
                 continue;
+            if (renderer->castShadow) {
+                // Off screen itself, its shadow may still fall on screen.
+                item.boxMin = lo;
+                item.boxMax = hi;
+                item.depth = glm::dot((lo + hi) * 0.5f - eye, forward);
+                AddShadow(item, project);
+            }
             if (item.behind) {
                 // Its projection is unbounded: let it meet everything.
                 screenLo = Vec2(-kInf);
@@ -224,6 +238,205 @@ void MeshDrawer::Gather(Runtime& runtime, const Camera& camera, const Projector&
             items_.push_back(item);
         }
     }
+}
+
+void MeshDrawer::AddShadow(const Item& caster, const Projector& project) {
+    const Vec3 light = glm::normalize(lightDirection);
+    if (caster.behind || light.y < 0.05f || caster.boxMax.y <= shadowPlaneY)
+        return;
+    // The shape's outline at its bottom and its top, pushed along the light
+    // onto the ground: round shapes by an ellipse in their box, boxes by
+    // their corners (rounded ones in by the radius, then round again).
+    const MeshRenderer& shape = *caster.renderer;
+    const bool round = shape.mesh == "sphere" || shape.mesh == "cylinder" ||
+                       shape.mesh == "capsule" || shape.mesh == "cone";
+    const Vec3 centre = (caster.boxMin + caster.boxMax) * 0.5f;
+    const Vec3 half = (caster.boxMax - caster.boxMin) * 0.5f;
+    std::vector<Vec2> ring;
+    if (round) {
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * 0.7853982f;
+            ring.push_back({std::cos(a), std::sin(a)});
+        }
+    } else {
+        // A chamfer a little inside the rounding stands in for its arc.
+        const bool rounded = shape.mesh == "roundedBox";
+        const float rx =
+            rounded ? std::clamp(0.6f * shape.radius / std::max(half.x, 1e-4f), 0.0f, 1.0f) : 0.0f;
+        const float rz =
+            rounded ? std::clamp(0.6f * shape.radius / std::max(half.z, 1e-4f), 0.0f, 1.0f) : 0.0f;
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 corner{(i == 0 || i == 3) ? 1.0f : -1.0f, i < 2 ? 1.0f : -1.0f};
+            ring.push_back({corner.x * (1 - rx), corner.y});
+            ring.push_back({corner.x, corner.y * (1 - rz)});
+        }
+    }
+    std::vector<Vec2> points;
+    points.reserve(ring.size() * 2);
+    // A round shape is widest at its middle; a box at its bottom and top.
+    const std::array<float, 2> heights =
+        round && shape.mesh == "sphere" ? std::array<float, 2>{centre.y, centre.y}
+                                        : std::array<float, 2>{caster.boxMin.y, caster.boxMax.y};
+    for (float y : heights) {
+        const float rise = std::max(y - shadowPlaneY, 0.0f);
+        for (const Vec2& p : ring) {
+            const Vec3 at{centre.x + p.x * half.x, y, centre.z + p.y * half.z};
+            const Vec3 q = at - light * (rise / light.y);
+            points.push_back({q.x, q.z});
+        }
+    }
+    std::vector<Vec2> hull = ConvexHull(std::move(points));
+    // A few corners are enough for a soft patch: drop the ones that cut the
+    // least area off until it has no more than the most.
+    while (hull.size() > kShadowCorners) {
+        size_t least = 0;
+        float leastArea = kInf;
+        for (size_t i = 0; i < hull.size(); ++i) {
+            const Vec2 a = hull[(i + hull.size() - 1) % hull.size()], b = hull[i],
+                       c = hull[(i + 1) % hull.size()];
+            const float area = std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+            if (area < leastArea) {
+                leastArea = area;
+                least = i;
+            }
+        }
+        hull.erase(hull.begin() + static_cast<std::ptrdiff_t>(least));
+    }
+    if (hull.size() < 3)
+        return;
+    Item item;
+    Vec2 lo(kInf), hi(-kInf), screenLo(kInf), screenHi(-kInf);
+    for (const Vec2& p : hull) {
+        lo = glm::min(lo, p - Vec2(shadowFeather));
+        hi = glm::max(hi, p + Vec2(shadowFeather));
+    }
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 screen =
+            project(Vec3((i & 1) ? hi.x : lo.x, shadowPlaneY, (i & 2) ? hi.y : lo.y));
+        // Ground at or behind the camera has no place on screen.
+        if (screen.z < nearPlane_)
+            return;
+        screenLo = glm::min(screenLo, Vec2(screen));
+        screenHi = glm::max(screenHi, Vec2(screen));
+    }
+    if (screenHi.x < 0 || screenHi.y < 0 || screenLo.x > project.width ||
+        screenLo.y > project.height) {
+        return;
+    }
+    item.boxMin = {lo.x, shadowPlaneY, lo.y};
+    item.boxMax = {hi.x, shadowPlaneY + 1e-3f, hi.y};
+    item.screenMin = screenLo;
+    item.screenMax = screenHi;
+    item.depth = caster.depth;
+    item.behind = caster.behind;
+    item.shadow = static_cast<int>(shadows_.size());
+    shadows_.push_back(std::move(hull));
+    items_.push_back(item);
+}
+
+void MeshDrawer::EmitShadow(Renderer& renderer, const Item& item, const Projector& project) {
+    const std::vector<Vec2>& hull = shadows_[static_cast<size_t>(item.shadow)];
+    const size_t k = hull.size();
+    Vec2 centre(0);
+    for (const Vec2& p : hull)
+        centre += p;
+    centre /= static_cast<float>(k);
+    // Two patches laid over each other, one reaching past the outline and one
+    // kept inside it: the edge shows half the shade, the middle all of it.
+    // Fans of a few wide triangles, which fill faster than a fading rim of
+    // slivers would.
+    const float outerShare = kShadowRimShare;
+    const float innerShare = 1 - (1 - shadowColor.a) / (1 - shadowColor.a * outerShare);
+    const Rgba8 outer =
+        ToRgba8({shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * outerShare});
+    const Rgba8 inner =
+        ToRgba8({shadowColor.r, shadowColor.g, shadowColor.b, std::max(innerShare, 0.0f)});
+    auto ground = [&](Vec2 p) { return Vec2(project(Vec3(p.x, shadowPlaneY, p.y))); };
+    vertices_.clear();
+    indices_.clear();
+    for (int layer = 0; layer < 2; ++layer) {
+        const auto first = static_cast<uint32_t>(vertices_.size());
+        for (size_t i = 0; i < k; ++i) {
+            const Vec2 prev = hull[(i + k - 1) % k], here = hull[i], next = hull[(i + 1) % k];
+            auto outward = [&](Vec2 a, Vec2 b) {
+                const Vec2 e = b - a;
+                Vec2 n = glm::length(e) > 1e-6f ? glm::normalize(Vec2(e.y, -e.x)) : Vec2(0);
+                if (glm::dot(n, (a + b) * 0.5f - centre) < 0)
+                    n = -n;
+                return n;
+            };
+            Vec2 out = outward(prev, here) + outward(here, next);
+            out = glm::length(out) > 1e-6f ? glm::normalize(out) : Vec2(0);
+            // Narrow shadows fade over less, so they keep a core.
+            const float reach = std::min(shadowFeather, glm::length(here - centre) * 0.5f) * 0.5f;
+            vertices_.push_back(MakeVertex(ground(here + out * (layer == 0 ? reach : -reach)),
+                                           layer == 0 ? outer : inner));
+        }
+        for (uint32_t i = 1; i + 1 < k; ++i)
+            indices_.insert(indices_.end(), {first, first + i, first + i + 1});
+    }
+    renderer.DrawTriangles(vertices_, indices_, nullptr, "#shadow");
+}
+
+void MeshDrawer::EmitOverlay(Renderer& renderer, const Item& item, const Projector& project,
+                             const Color& tint) {
+    // The top face, in from its edges by the feather at full tint and out
+    // past them by half of it at none: a glow rather than a coat of paint.
+    const float feather = item.renderer->overlayFeather;
+    const Vec3 centre(item.model * Vec4(0, 0.5f, 0, 1));
+    const Vec3 ax(item.model[0]), az(item.model[2]);
+    const float hx = glm::length(ax) * 0.5f, hz = glm::length(az) * 0.5f;
+    if (hx < 1e-6f || hz < 1e-6f)
+        return;
+    const Vec3 ux = ax / (2 * hx), uz = az / (2 * hz);
+    const Rgba8 full = ToRgba8(tint);
+    const Rgba8 none{full.r, full.g, full.b, 0};
+    vertices_.clear();
+    indices_.clear();
+    static constexpr float kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& sign : kSigns) {
+        const Vec3 in = centre + ux * (sign[0] * std::max(hx - feather, 0.0f)) +
+                        uz * (sign[1] * std::max(hz - feather, 0.0f));
+        const Vec3 out = centre + ux * (sign[0] * (hx + feather * 0.5f)) +
+                         uz * (sign[1] * (hz + feather * 0.5f));
+        vertices_.push_back(MakeVertex(Vec2(project(in)), full));
+        vertices_.push_back(MakeVertex(Vec2(project(out)), none));
+    }
+    indices_.insert(indices_.end(), {0u, 2u, 4u, 0u, 4u, 6u});
+    for (uint32_t i = 0; i < 4; ++i) {
+        const uint32_t in0 = 2 * i, out0 = in0 + 1, in1 = 2 * ((i + 1) % 4), out1 = in1 + 1;
+        indices_.insert(indices_.end(), {in0, out0, out1, in0, out1, in1});
+    }
+    renderer.DrawTriangles(vertices_, indices_, nullptr, item.renderer->Node().Name());
+}
+
+const UnitMesh* MeshDrawer::MeshFor(const MeshRenderer& renderer, const Item& item) {
+    // As much detail as shows: the shape's size on screen picks the mesh.
+    const Vec2 extent = item.screenMax - item.screenMin;
+    const float pixels = item.behind ? kInf : std::max(extent.x, extent.y);
+    if (renderer.mesh != "roundedBox") {
+        const MeshDetail detail = pixels < kTinyBelowPixels     ? MeshDetail::Tiny
+                                  : pixels < kCoarseBelowPixels ? MeshDetail::Coarse
+                                                                : MeshDetail::Fine;
+        return FindUnitMesh(renderer.mesh, detail);
+    }
+    // A rounding under a pixel or so is a plain box; each step of the
+    // rounding gets a few pixels.
+    const Vec3 world = item.boxMax - item.boxMin;
+    const float pixelsPerUnit = pixels / std::max({world.x, world.y, world.z, 1e-4f});
+    const float radiusPixels = renderer.radius * pixelsPerUnit * glm::length(Vec3(item.model[0])) /
+                               std::max(renderer.size.x, 1e-4f);
+    const int steps = radiusPixels < 1.2f ? 0 : radiusPixels < 6 ? 1 : radiusPixels < 14 ? 2 : 3;
+    if (steps == 0)
+        return FindUnitMesh("box");
+    auto milli = [](float v) { return static_cast<int>(std::lround(v * 1000)); };
+    const std::array<int, 5> key{milli(renderer.size.x), milli(renderer.size.y),
+                                 milli(renderer.size.z), milli(renderer.radius), steps};
+    auto it = roundedBoxes_.find(key);
+    if (it == roundedBoxes_.end())
+        it =
+            roundedBoxes_.emplace(key, MakeRoundedBox(renderer.size, renderer.radius, steps)).first;
+    return &it->second;
 }
 
 void MeshDrawer::Order(const Vec3& cameraPosition) {
@@ -301,10 +514,12 @@ void MeshDrawer::Order(const Vec3& cameraPosition) {
 
 void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector& project,
                            const Camera& camera) {
+    if (item.shadow >= 0) {
+        EmitShadow(renderer, item, project);
+        return;
+    }
     const MeshRenderer& meshRenderer = *item.renderer;
-    const Vec2 extent = item.screenMax - item.screenMin;
-    const bool coarse = !item.behind && std::max(extent.x, extent.y) < kCoarseBelowPixels;
-    const UnitMesh* mesh = FindUnitMesh(meshRenderer.mesh, coarse);
+    const UnitMesh* mesh = MeshFor(meshRenderer, item);
     if (!mesh) {
         if (warnedMeshes_.insert(meshRenderer.mesh).second)
             log::Warning("No mesh shape '{}'; drawing a box", meshRenderer.mesh);
@@ -324,21 +539,41 @@ void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector
     const Mat4 mvp = project.viewProjection * item.model;
 
     const Color base = MaterialColor(meshRenderer, 0);
+    const float bottomShade = std::clamp(meshRenderer.bottomShade, 0.0f, 1.0f);
     const size_t count = mesh->positions.size();
     screen_.resize(count);
     vertices_.resize(count);
+    // Written out by hand: this loop runs for every corner of every shape.
+    const float* m = &mvp[0][0];
+    const float* nm = &normalMatrix[0][0];
+    const float halfW = project.width * 0.5f, halfH = project.height * 0.5f;
+    const float lit = (1 - ambient) / topShade, flat = ambient / topShade;
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    const uint8_t alpha = byte(base.a);
     for (size_t i = 0; i < count; ++i) {
-        const Vec4 clip = mvp * Vec4(mesh->positions[i], 1);
-        const float iw = std::fabs(clip.w) > 1e-8f ? 1.0f / clip.w : 1e8f;
-        screen_[i] = {(clip.x * iw * 0.5f + 0.5f) * project.width,
-                      (0.5f - clip.y * iw * 0.5f) * project.height, clip.w};
-        Vec3 normal = normalMatrix * mesh->normals[i];
-        const float length = glm::length(normal);
-        normal = length > 1e-12f ? normal / length : Vec3(0, 1, 0);
-        const float shade = std::min(
-            1.0f, (ambient + (1 - ambient) * std::max(0.0f, glm::dot(normal, light))) / topShade);
-        vertices_[i] = MakeVertex(
-            Vec2(screen_[i]), ToRgba8({base.r * shade, base.g * shade, base.b * shade, base.a}));
+        const Vec3& p = mesh->positions[i];
+        const float cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const float cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const float cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        const float iw = std::fabs(cw) > 1e-8f ? 1.0f / cw : 1e8f;
+        screen_[i] = {(cx * iw + 1) * halfW, (1 - cy * iw) * halfH, cw};
+        const Vec3& q = mesh->normals[i];
+        const float nx = nm[0] * q.x + nm[3] * q.y + nm[6] * q.z;
+        const float ny = nm[1] * q.x + nm[4] * q.y + nm[7] * q.z;
+        const float nz = nm[2] * q.x + nm[5] * q.y + nm[8] * q.z;
+        const float length2 = nx * nx + ny * ny + nz * nz;
+        const float facing = length2 > 1e-24f
+                                 ? (nx * light.x + ny * light.y + nz * light.z) / std::sqrt(length2)
+                                 : light.y;
+        const float height = bottomShade + (1 - bottomShade) * (p.y + 0.5f);
+        const float shade = height * std::min(1.0f, flat + lit * std::max(0.0f, facing));
+        vertices_[i] = {screen_[i].x,
+                        screen_[i].y,
+                        {byte(base.r * shade), byte(base.g * shade), byte(base.b * shade), alpha},
+                        0,
+                        0};
     }
 
     indices_.clear();
@@ -366,6 +601,10 @@ void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector
         const Color overlay = MaterialColor(meshRenderer, m);
         if (overlay.a <= 0.002f)
             continue;
+        if (meshRenderer.overlayFeather > 0) {
+            EmitOverlay(renderer, item, project, overlay);
+            continue;
+        }
         const Rgba8 tint = ToRgba8(overlay);
         for (Vertex& v : vertices_)
             v.color = tint;

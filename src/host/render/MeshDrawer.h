@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/core/Math.h"
+#include "host/render/MeshShapes.h"
 #include "host/render/Renderer.h"
 
 namespace host {
@@ -24,7 +27,10 @@ class Runtime;
 // the first as translucent overlays (a highlight), an Outline with a width
 // draws the silhouette of its node's shapes behind them, and texts and
 // particle systems outside any canvas come last, as labels facing the camera (a
-// UiOutline on a label draws its outline under it).
+// UiOutline on a label draws its outline under it). A shape that casts a
+// shadow lays a soft patch on the ground plane, along the light, ordered with
+// the shapes like a flat piece lying there: over the ground and what is flat
+// on it, under what stands on it.
 class MeshDrawer {
   public:
     // Direction the light comes from (towards the light), and the share of a
@@ -33,6 +39,11 @@ class MeshDrawer {
     // above keeps the colours it was given.
     Vec3 lightDirection{0.35f, 0.85f, -0.40f};
     float ambient = 0.55f;
+    // Where shadows fall, their colour at the middle, and how far their edge
+    // fades (world units).
+    float shadowPlaneY = 0.03f;
+    Color shadowColor{0.05f, 0.12f, 0.06f, 0.30f};
+    float shadowFeather = 0.22f;
 
     void Draw(Runtime& runtime, Renderer& renderer);
 
@@ -48,6 +59,7 @@ class MeshDrawer {
         float depth = 0;
         Outline* outline = nullptr;
         bool behind = false;  // some corner is behind the camera
+        int shadow = -1;      // a shadow: its outline in shadows_
     };
 
     struct Projector {
@@ -58,6 +70,11 @@ class MeshDrawer {
     };
 
     void Gather(Runtime& runtime, const Camera& camera, const Projector& project);
+    void AddShadow(const Item& caster, const Projector& project);
+    void EmitShadow(Renderer& renderer, const Item& item, const Projector& project);
+    void EmitOverlay(Renderer& renderer, const Item& item, const Projector& project,
+                     const Color& tint);
+    const UnitMesh* MeshFor(const MeshRenderer& renderer, const Item& item);
     void Order(const Vec3& cameraPosition);
     void EmitShape(Renderer& renderer, const Item& item, const Projector& project,
                    const Camera& camera);
@@ -72,9 +89,12 @@ class MeshDrawer {
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Vec3> screen_;
+    std::vector<std::vector<Vec2>> shadows_;  // ground outlines (x, z) of this frame's shadows
+    std::map<std::array<int, 5>, UnitMesh> roundedBoxes_;
     std::set<std::string> warnedMeshes_;
     size_t lastShapes_ = 0;
     float frontSign_ = 1;
+    float nearPlane_ = 0;  // of this frame's camera, in clip w
 };
 
 }  // namespace host

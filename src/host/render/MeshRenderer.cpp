@@ -7,6 +7,10 @@ namespace host {
 void MeshRenderer::ReadFields(FieldReader& reader) {
     reader.Read("mesh", mesh);
     reader.Read("size", size);
+    reader.Read("radius", radius);
+    reader.Read("castShadow", castShadow);
+    reader.Read("bottomShade", bottomShade);
+    reader.Read("overlayFeather", overlayFeather);
     const nlohmann::json* list = reader.Raw("materials");
     if (!list)
         return;

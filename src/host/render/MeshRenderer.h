@@ -12,8 +12,8 @@
 
 namespace host {
 
-// Draws a simple shape ("box", "cylinder", "sphere", "capsule", "quad") of
-// `size` with one material per part. The materials belong to this renderer
+// Draws a simple shape ("box", "roundedBox", "cylinder", "cone", "sphere",
+// "capsule", "quad") of `size` with one material per part. The materials belong to this renderer
 // (editing one changes this object only); the property block overrides
 // colours per instance without touching them, which is how many copies of one
 // template get different colours.
@@ -21,6 +21,17 @@ class MeshRenderer : public Component {
   public:
     std::string mesh = "box";
     Vec3 size{1, 1, 1};
+    // A roundedBox's corner radius, in the same units as `size`.
+    float radius = 0.1f;
+    // A soft shadow on the ground under the shape, cast by the drawer's light
+    // from the ground up to the shape's top.
+    bool castShadow = false;
+    // The colour at the shape's bottom, as a share of the colour at its top
+    // (1: one colour; less: darker towards the ground).
+    float bottomShade = 1;
+    // Overlay materials (a highlight) as a soft patch over the top face that
+    // fades out over this distance past its edges; 0 tints the shape flat.
+    float overlayFeather = 0;
 
     static constexpr std::string_view kTypeName = "MeshRenderer";
 

@@ -8,6 +8,9 @@ namespace host {
 
 namespace {
 
+// Twice the area, in pixels, under which a triangle is filled in one colour.
+constexpr float kFlatBelowDoubleArea = 40.0f;
+
 inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return r | (g << 8) | (b << 16) | (a << 24);
 }
@@ -44,6 +47,33 @@ inline void FillSpan(uint32_t* row, int x0, int x1, uint32_t packed) {
         std::memcpy(row + x, &four, sizeof four);
     for (; x < x1; ++x)
         row[x] = packed;
+}
+
+// One colour blended over a span, four pixels a step: Mix lane by lane
+// (shadows and glows are wide translucent patches).
+inline void BlendSpan(uint32_t* row, int x0, int x1, uint32_t packed, uint32_t alpha) {
+    const uint32_t wq = alpha + (alpha >> 7), wp = 256 - wq;
+    const uint32_t srcRb = (packed & 0x00FF00FFu) * wq;
+    const uint32_t srcGa = ((packed >> 8) & 0x00FF00FFu) * wq;
+    int x = x0;
+    const Pixels4 rbMask = {0x00FF00FFu, 0x00FF00FFu, 0x00FF00FFu, 0x00FF00FFu};
+    const Pixels4 gaMask = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+    const Pixels4 opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    const Pixels4 sRb = {srcRb, srcRb, srcRb, srcRb}, sGa = {srcGa, srcGa, srcGa, srcGa};
+    for (; x + 4 <= x1; x += 4) {
+        Pixels4 p;
+        std::memcpy(&p, row + x, sizeof p);
+        const Pixels4 rb = (((p & rbMask) * wp + sRb) >> 8) & rbMask;
+        const Pixels4 ga = (((p >> 8) & rbMask) * wp + sGa) & gaMask;
+        const Pixels4 out = rb | ga | opaque;
+        std::memcpy(row + x, &out, sizeof out);
+    }
+    for (; x < x1; ++x) {
+        const uint32_t p = row[x];
+        const uint32_t rb = (((p & 0x00FF00FFu) * wp + srcRb) >> 8) & 0x00FF00FFu;
+        const uint32_t ga = (((p >> 8) & 0x00FF00FFu) * wp + srcGa) & 0xFF00FF00u;
+        row[x] = rb | ga | 0xFF000000u;
+    }
 }
 
 // A colour channel in 16.16 fixed point along a span.
@@ -114,7 +144,18 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
         return;
 
     // Colour as a plane over the screen: c(x, y) = c(top) + gx * dx + gy * dy.
-    const bool flat = a.color == b.color && a.color == c.color;
+    // A triangle of a few pixels shows no blend: its mean colour fills it
+    // without the cost of stepping colours along every span.
+    Rgba8 mean = a.color;
+    bool flat = a.color == b.color && a.color == c.color;
+    if (!flat && std::fabs(area) < kFlatBelowDoubleArea) {
+        auto avg = [](uint8_t p, uint8_t q, uint8_t r) {
+            return static_cast<uint8_t>((static_cast<unsigned>(p) + q + r + 1) / 3);
+        };
+        mean = {avg(a.color.r, b.color.r, c.color.r), avg(a.color.g, b.color.g, c.color.g),
+                avg(a.color.b, b.color.b, c.color.b), avg(a.color.a, b.color.a, c.color.a)};
+        flat = true;
+    }
     float gx[4] = {0, 0, 0, 0}, gy[4] = {0, 0, 0, 0}, c0[4];
     auto channel = [](const Vertex& p, int k) {
         return static_cast<float>(k == 0   ? p.color.r
@@ -132,7 +173,12 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
         gx[k] = (d1 * ey2 - d2 * ey1) / area;
         gy[k] = (d2 * ex1 - d1 * ex2) / area;
     }
-    const Rgba8 fc = top.color;
+    const bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
+    const bool alphaOnly = !flat && a.color.r == b.color.r && a.color.r == c.color.r &&
+                           a.color.g == b.color.g && a.color.g == c.color.g &&
+                           a.color.b == b.color.b && a.color.b == c.color.b;
+    const uint32_t rgbPacked = Pack(a.color.r, a.color.g, a.color.b, 255);
+    const Rgba8 fc = flat ? mean : top.color;
     const uint32_t flatPacked = Pack(fc.r, fc.g, fc.b, 255);
     if (flat && fc.a == 0)
         return;
@@ -142,14 +188,14 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
             if (fc.a == 255) {
                 FillSpan(row, x0, x1, flatPacked);
             } else {
-                for (int x = x0; x < x1; ++x)
-                    Blend(row[x], fc.r, fc.g, fc.b, fc.a);
+                BlendSpan(row, x0, x1, flatPacked, fc.a);
             }
             return;
         }
         const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
-        Fixed ch[4];
-        for (int k = 0; k < 4; ++k) {
+        // Only the channels that change are stepped: a soft edge changes its
+        // alpha alone, a lit shape its colour alone.
+        auto channelAlongSpan = [&](int k) {
             const float start = c0[k] + gx[k] * fx + gy[k] * fy;
             // Keep the span's end inside 0..255 too, so no step leaves the range.
             const float end = start + gx[k] * static_cast<float>(x1 - x0 - 1);
@@ -160,8 +206,35 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
                                          static_cast<float>(x1 - x0 - 1)
                                    : 0;
             }
-            ch[k] = ToFixed(start, step);
+            return ToFixed(start, step);
+        };
+        if (alphaOnly) {
+            Fixed alpha = channelAlongSpan(3);
+            for (int x = x0; x < x1; ++x, alpha.value += alpha.step) {
+                const auto ai = static_cast<uint32_t>(alpha.value >> 16);
+                if (ai >= 255) {
+                    row[x] = rgbPacked;
+                } else if (ai > 0) {
+                    row[x] = Mix(row[x], rgbPacked, ai + (ai >> 7)) | 0xFF000000u;
+                }
+            }
+            return;
         }
+        if (opaque) {
+            Fixed r = channelAlongSpan(0), g = channelAlongSpan(1), b = channelAlongSpan(2);
+            for (int x = x0; x < x1; ++x) {
+                row[x] =
+                    Pack(static_cast<uint32_t>(r.value >> 16), static_cast<uint32_t>(g.value >> 16),
+                         static_cast<uint32_t>(b.value >> 16), 255);
+                r.value += r.step;
+                g.value += g.step;
+                b.value += b.step;
+            }
+            return;
+        }
+        Fixed ch[4];
+        for (int k = 0; k < 4; ++k)
+            ch[k] = channelAlongSpan(k);
         for (int x = x0; x < x1; ++x) {
             const auto ri = static_cast<uint32_t>(ch[0].value >> 16);
             const auto gi = static_cast<uint32_t>(ch[1].value >> 16);

@@ -2,11 +2,17 @@
 
 #include "host/core/Node.h"
 #include "host/render/MeshRenderer.h"
+#include "host/scene/Template.h"
 #include "host/tween/Tweens.h"
 #include "puzzle/board/Seat.h"
 #include "puzzle/board/Vehicle.h"
 
 namespace GamePlay::Components {
+
+void ParkingLot::ReadFields(host::FieldReader& reader) {
+    reader.ReadNode("obstacleObject", obstacleObject);
+    reader.ReadNode("bayObject", bayObject);
+}
 
 void ParkingLot::Init(bool isInvisible, bool obstacle, bool isEmpty, Data::LotCoord coord) {
     isBlocked = isInvisible;
@@ -14,6 +20,10 @@ void ParkingLot::Init(bool isInvisible, bool obstacle, bool isEmpty, Data::LotCo
     isEmptyAtStart = isEmpty;
     coord_ = coord;
     renderer_ = Node().GetComponentInChildren<host::MeshRenderer>(true);
+    if (obstacleObject)
+        obstacleObject->SetActive(obstacle);
+    if (bayObject)
+        bayObject->SetActive(!obstacle);
     if (isInvisible)
         Node().SetActive(false);
 }

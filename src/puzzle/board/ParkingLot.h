@@ -44,6 +44,12 @@ class ParkingLot : public host::Component {
     static constexpr std::string_view kTypeName = "ParkingLot";
 
     std::string TypeName() const override { return std::string(kTypeName); }
+    void ReadFields(host::FieldReader& reader) override;
+
+    // Shown only on an obstacle lot (barriers), and only on the others (the
+    // painted bay); either may be missing.
+    host::Node* obstacleObject = nullptr;
+    host::Node* bayObject = nullptr;
 
     void Init(bool isInvisible, bool isObstacle, bool isEmpty, Data::LotCoord coord);
     const Data::LotCoord& Coord() const { return coord_; }
