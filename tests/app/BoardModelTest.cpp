@@ -77,3 +77,40 @@ TEST(BoardModelTest, PlaysLikeTheGameMoveByMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// The solver's moves, tapped into the game, clear the board in exactly as
+// many moves.
+TEST(SolverReplayTest, TheGameClearsTheBoardInTheSolversMoves) {
+    const size_t levels = ShippedLevels();
+    ASSERT_GT(levels, 1u);
+    int solved = 0;
+    for (size_t index = 2; index < levels; ++index) {
+        for (uint64_t seed : {uint64_t{1}, uint64_t{2}}) {
+            SCOPED_TRACE("level index " + std::to_string(index) + " seed " + std::to_string(seed));
+            app::MoveReplayer game(app::ResourcesRoot(), static_cast<int>(index), seed);
+            ASSERT_TRUE(game.Ready());
+            const app::BoardSnapshot& start = game.Start();
+            const Model::BoardModel model(start.layout, start.stream);
+            Model::SolveLimits limits;
+            limits.maxStates = 1500;
+            limits.beamWidth = 60;
+            limits.maxSeconds = 1e9;  // states only: the same answer on any machine
+            const Model::SolveResult result = Model::Solve(model, start.state, limits);
+            if (result.status != Model::SolveStatus::Fewest &&
+                result.status != Model::SolveStatus::Found)
+                continue;
+            ++solved;
+            for (size_t m = 0; m < result.moves.size(); ++m) {
+                ASSERT_FALSE(game.Decided()) << "decided before move " << m;
+                ASSERT_TRUE(game.Play(result.moves[m])) << "move " << m;
+            }
+            EXPECT_EQ(game.Decided(), app::LevelOutcome::Complete);
+            EXPECT_EQ(game.MovesUsed(), static_cast<int>(result.moves.size()));
+        }
+    }
+    EXPECT_GT(solved, 20);
+}
+
+}  // namespace
