@@ -31,6 +31,7 @@ std::string UsageText() {
            "  --screenshot FILE    write the last frame as a PNG when the run ends\n"
            "  --check-levels       the bot plays every shipped level; fails if one is never won\n"
            "  --seeds K            with --check-levels: seeds per level (default 5)\n"
+           "  --csv FILE           with --check-levels: write the difficulty table as CSV\n"
            "  --help               show this text\n";
 }
 
@@ -151,6 +152,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.seeds = n;
             seedsGiven = true;
+        } else if (name == "--csv") {
+            // The difficulty table of --check-levels.
+            if (!takeValue())
+                return result;
+            if (value.empty()) {
+                result.error = "--csv needs a file name";
+                return result;
+            }
+            o.csvPath = value;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;
@@ -161,6 +171,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = "--report needs --autoplay";
     } else if (seedsGiven && !o.checkLevels) {
         result.error = "--seeds needs --check-levels";
+    } else if (!o.csvPath.empty() && !o.checkLevels) {
+        result.error = "--csv needs --check-levels";
     } else if (o.checkLevels && o.autoplay) {
         result.error = "--check-levels and --autoplay cannot be used together";
     }

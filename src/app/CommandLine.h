@@ -23,6 +23,8 @@ struct Options {
     bool checkLevels = false;         // play every shipped level with the bot
     int64_t seeds = 5;                // seeds per level for --check-levels
     bool help = false;
+    // --csv: the level check's difficulty table goes to this file too.
+    std::string csvPath;
 };
 
 struct ParseResult {
