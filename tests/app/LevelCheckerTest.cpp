@@ -90,3 +90,30 @@ TEST_F(LevelCheckerTest, AMissingLevelListFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DifficultyCsvTest, OneRowPerLevelWithTheSolverAndTheBot) {
+    app::LevelCheck known;
+    known.index = 3;
+    known.scene = "Board_A";
+    known.colours = 3;
+    known.vehicles = 4;
+    known.garages = 1;
+    known.moveCount = 7;
+    known.medianFewest = 2.5;
+    known.runs = 4;
+    known.completed = 3;
+    known.medianMovesUsed = 4;
+    app::LevelCheck unknown = known;
+    unknown.index = 4;
+    unknown.medianFewest = -1;
+    unknown.completed = 0;
+    EXPECT_EQ(app::DifficultyCsv({known, unknown}),
+              "level,scene,colours,vehicles,garages,moveCount,fewest,slack,completion,"
+              "botMedianMoves\n"
+              "3,Board_A,3,4,1,7,2.5,4.5,0.75,4\n"
+              "4,Board_A,3,4,1,7,,,0.00,\n");
+}
+
+}  // namespace

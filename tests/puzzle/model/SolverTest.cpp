@@ -19,6 +19,18 @@ std::ostream& operator<<(std::ostream& os, const Case& c) {
     return os << c.name;
 }
 
+DrawnBoard Drawn(std::vector<std::string> rows, std::vector<Seats> vehicles) {
+    DrawnBoard board;
+    board.rows = std::move(rows);
+    board.vehicles = std::move(vehicles);
+    return board;
+}
+
+DrawnBoard WithGarage(DrawnBoard board, DrawnBoard::Garage garage) {
+    board.garages.push_back(std::move(garage));
+    return board;
+}
+
 class SolverTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SolverTest, FindsTheFewestMovesOrSaysWhy) {
@@ -47,42 +59,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Two vehicles of two and two reds side by side would already have
         // merged; apart, one move brings them together: 1 move.
-        Case{"one move joins two halves",
-             {{"1.1"}, {{1, 1, 0, 0}, {1, 1, 0, 0}}},
-             SolveStatus::Fewest,
-             1},
+        Case{"one move joins two halves", Drawn({"1.1"}, {{1, 1, 0, 0}, {1, 1, 0, 0}}),
+             SolveStatus::Fewest, 1},
         // Red and blue mixed in two vehicles apart: one move next to each
         // other swaps them into a red and a blue vehicle.
-        Case{"one move sorts two mixed vehicles",
-             {{"1..2"}, {{1, 1, 2, 2}, {2, 2, 1, 1}}},
-             SolveStatus::Fewest,
-             1},
+        Case{"one move sorts two mixed vehicles", Drawn({"1..2"}, {{1, 1, 2, 2}, {2, 2, 1, 1}}),
+             SolveStatus::Fewest, 1},
         // Two red halves and two blue halves, each pair apart: a move joins
         // one pair, and no single move can join both.
-        Case{"two pairs apart take two moves",
-             {{"1.2.1.2"}, {{1, 1, 0, 0}, {2, 2, 0, 0}}},
-             SolveStatus::Fewest,
-             2},
+        Case{"two pairs apart take two moves", Drawn({"1.2.1.2"}, {{1, 1, 0, 0}, {2, 2, 0, 0}}),
+             SolveStatus::Fewest, 2},
         // The garage holds the second half of the reds: the board vehicle
         // must leave the garage's lot so the garage sends it out next to it.
         Case{"a garage release",
-             {{"1.."}, {{1, 1, 0, 0}}, true, false, {{0, 0, 0, {{1, 1, 0, 0}}}}},
-             SolveStatus::Fewest,
-             1},
+             WithGarage(Drawn({"1.."}, {{1, 1, 0, 0}}), {0, 0, 0, {{1, 1, 0, 0}}}),
+             SolveStatus::Fewest, 1},
         // Every lot full and no two neighbours share a colour: nothing moves.
-        Case{"a full board cannot be cleared",
-             {{"12"}, {{1, 1, 1, 0}, {2, 2, 2, 0}}},
-             SolveStatus::NoSolution,
-             0},
+        Case{"a full board cannot be cleared", Drawn({"12"}, {{1, 1, 1, 0}, {2, 2, 2, 0}}),
+             SolveStatus::NoSolution, 0},
         // Red in one vehicle only three times, so it never makes four.
-        Case{"three of a colour never leave",
-             {{"1.2"}, {{1, 1, 1, 0}, {2, 2, 2, 2}}},
-             SolveStatus::NoSolution,
-             0}));
+        Case{"three of a colour never leave", Drawn({"1.2"}, {{1, 1, 1, 0}, {2, 2, 2, 2}}),
+             SolveStatus::NoSolution, 0}));
 
 TEST(SolverLimitsTest, ReportsUnknownWhenTheLimitsRunOut) {
     const MadeBoard made =
-        MakeBoard({{"1.2.3.", "......"}, {{1, 2, 3, 0}, {2, 3, 1, 0}, {3, 1, 2, 0}}});
+        MakeBoard(Drawn({"1.2.3.", "......"}, {{1, 2, 3, 0}, {2, 3, 1, 0}, {3, 1, 2, 0}}));
     ASSERT_EQ(made.error, "");
     const BoardModel model(made.layout, std::mt19937_64(1));
     SolveLimits limits;
