@@ -933,10 +933,48 @@ std::vector<Move> BoardModel::Moves(const BoardState& state) const {
             continue;
         (state.lots[lot].hasVehicle ? sources : targets).push_back(id);
     }
+    // One flood over the walkable cells from each vehicle: the path finder
+    // reaches exactly the lots the flood does.
+    const int rows = static_cast<int>(layout_.matrix.size());
+    const int cols = layout_.columns;
+    std::vector<int> cellLot(static_cast<size_t>(rows * cols), -1);
+    std::vector<char> walkable(static_cast<size_t>(rows * cols), 1);
+    for (int r = 0; r < rows; ++r) {
+        const auto& row = layout_.matrix[static_cast<size_t>(r)];
+        for (int c = 0; c < cols && c < static_cast<int>(row.size()); ++c) {
+            const int lot = row[static_cast<size_t>(c)];
+            cellLot[static_cast<size_t>(r * cols + c)] = lot;
+            if (lot >= 0)
+                walkable[static_cast<size_t>(r * cols + c)] = run.Free(lot) ? 1 : 0;
+        }
+    }
+    std::vector<char> seen(cellLot.size());
+    std::vector<int> stack;
     for (int from : sources) {
+        std::fill(seen.begin(), seen.end(), 0);
+        const int start = layout_.rowOfLot[static_cast<size_t>(from)] * cols +
+                          layout_.lots[static_cast<size_t>(from)].index;
+        if (start < 0 || start >= rows * cols)
+            continue;
+        seen[static_cast<size_t>(start)] = 1;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int cell = stack.back();
+            stack.pop_back();
+            const int r = cell / cols, c = cell % cols;
+            const int next[4] = {r > 0 ? cell - cols : -1, r + 1 < rows ? cell + cols : -1,
+                                 c > 0 ? cell - 1 : -1, c + 1 < cols ? cell + 1 : -1};
+            for (int n : next) {
+                if (n < 0 || seen[static_cast<size_t>(n)] || !walkable[static_cast<size_t>(n)])
+                    continue;
+                seen[static_cast<size_t>(n)] = 1;
+                stack.push_back(n);
+            }
+        }
         for (int to : targets) {
-            const std::vector<int> path = run.CellPath(from, to);
-            if (!path.empty() && path.back() == to)
+            const int cell = layout_.rowOfLot[static_cast<size_t>(to)] * cols +
+                             layout_.lots[static_cast<size_t>(to)].index;
+            if (cell >= 0 && cell < rows * cols && seen[static_cast<size_t>(cell)])
                 moves.push_back({from, to});
         }
     }

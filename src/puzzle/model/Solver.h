@@ -14,7 +14,7 @@ struct SolveLimits {
     int maxDepth = 60;
     // After the exhaustive search gave up: boards kept per depth by the
     // beam search that looks for any way through.
-    int beamWidth = 400;
+    int beamWidth = 120;
 };
 
 enum class SolveStatus {
