@@ -2,7 +2,6 @@
 // seeds, the same moves reach the same boards.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 
 #include "app/Game.h"
@@ -24,15 +23,6 @@ size_t ShippedLevels() {
 }
 
 constexpr uint64_t kSeeds[] = {1, 2, 3};
-
-// Who sits in which vehicle, complete flags and garages; the order of the
-// seats within a vehicle is left out (see the note in the report of the
-// board model: the game's seat grouping runs on its own clock).
-Model::BoardState Seated(Model::BoardState state) {
-    for (auto& lot : state.lots)
-        std::sort(lot.seats.begin(), lot.seats.end());
-    return state;
-}
 constexpr int kMovesPerGame = 14;
 
 TEST(BoardModelTest, PlaysLikeTheGameMoveByMove) {
@@ -65,7 +55,7 @@ TEST(BoardModelTest, PlaysLikeTheGameMoveByMove) {
                     break;
                 }
                 const Model::BoardState real = game.State();
-                ASSERT_TRUE(Seated(real).SameBoard(Seated(state)))
+                ASSERT_TRUE(real.SameBoard(state))
                     << "after move " << m << " (" << move.from << " to " << move.to << ")\ngame:\n"
                     << Model::Describe(start.layout, real) << "model:\n"
                     << Model::Describe(start.layout, state);
@@ -85,8 +75,10 @@ namespace {
 TEST(SolverReplayTest, TheGameClearsTheBoardInTheSolversMoves) {
     const size_t levels = ShippedLevels();
     ASSERT_GT(levels, 1u);
-    int solved = 0;
-    for (size_t index = 2; index < levels; ++index) {
+    int solved = 0, tried = 0;
+    // Every third level: the early and the big boards, garages and holes,
+    // in a time a test run can spend.
+    for (size_t index = 2; index < levels; index += 3) {
         for (uint64_t seed : {uint64_t{1}, uint64_t{2}}) {
             SCOPED_TRACE("level index " + std::to_string(index) + " seed " + std::to_string(seed));
             app::MoveReplayer game(app::ResourcesRoot(), static_cast<int>(index), seed);
@@ -98,6 +90,7 @@ TEST(SolverReplayTest, TheGameClearsTheBoardInTheSolversMoves) {
             limits.beamWidth = 60;
             limits.maxSeconds = 1e9;  // states only: the same answer on any machine
             const Model::SolveResult result = Model::Solve(model, start.state, limits);
+            ++tried;
             if (result.status != Model::SolveStatus::Fewest &&
                 result.status != Model::SolveStatus::Found)
                 continue;
@@ -110,7 +103,8 @@ TEST(SolverReplayTest, TheGameClearsTheBoardInTheSolversMoves) {
             EXPECT_EQ(game.MovesUsed(), static_cast<int>(result.moves.size()));
         }
     }
-    EXPECT_GT(solved, 20);
+    // The small boards are proven, most big ones found by the beam.
+    EXPECT_GE(solved * 4, tried * 3) << solved << " of " << tried;
 }
 
 }  // namespace

@@ -846,8 +846,11 @@ bool Run::SwapSeats(const Plan& plan) {
         std::swap(target[static_cast<size_t>(receiving)],
                   Lot(lot).seats[static_cast<size_t>(seat)]);
         moved = true;
+        // A seat hops only when a passenger lands in it: a donor handed an
+        // empty seat in return is not busy, and sorts at once.
         inFlight_[static_cast<size_t>(plan.target)] = true;
-        inFlight_[static_cast<size_t>(lot)] = true;
+        if (Lot(lot).seats[static_cast<size_t>(seat)] != 0)
+            inFlight_[static_cast<size_t>(lot)] = true;
         if (std::find(touched.begin(), touched.end(), lot) == touched.end())
             touched.push_back(lot);
     }
