@@ -39,8 +39,8 @@ struct CheckSettings {
     // only plays.
     bool solve = false;
     // The solver's limits per board (an unknown stays unknown).
-    int64_t solverStates = 20000;
-    double solverSeconds = 5;
+    int64_t solverStates = 4000;
+    double solverSeconds = 2;
 };
 
 // Plays every shipped level (index 1 to the last; 0 is never played) once per

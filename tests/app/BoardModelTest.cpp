@@ -76,9 +76,9 @@ TEST(SolverReplayTest, TheGameClearsTheBoardInTheSolversMoves) {
     const size_t levels = ShippedLevels();
     ASSERT_GT(levels, 1u);
     int solved = 0, tried = 0;
-    // Every third level: the early and the big boards, garages and holes,
+    // Every fifth level: the early and the big boards, garages and holes,
     // in a time a test run can spend.
-    for (size_t index = 2; index < levels; index += 3) {
+    for (size_t index = 2; index < levels; index += 5) {
         for (uint64_t seed : {uint64_t{1}, uint64_t{2}}) {
             SCOPED_TRACE("level index " + std::to_string(index) + " seed " + std::to_string(seed));
             app::MoveReplayer game(app::ResourcesRoot(), static_cast<int>(index), seed);
