@@ -4,6 +4,11 @@
     tools/make_levels.py           write assets/resources/Scenes/*.json and
                                    assets/resources/LevelData_Ordered.json
     tools/make_levels.py --check   only validate the tables (exit 1 on a problem)
+    tools/make_levels.py --solve BUILD_DIR
+                                   first set every level's move budget: the
+                                   built parklane-solve gives the fewest moves
+                                   per seed, the built parklane's bot must win
+                                   (tools/level_moves.json keeps the result)
 
 Edit SCENES and LEVELS, rerun, commit the output (CI never runs this). The
 templates the scenes use (Templates/*.json) are written by hand.
@@ -94,57 +99,150 @@ SCENES = {
         "groups": [(5, 5, True, True)],
         "garages": [(0, 2, "right")],
     },
+    # Three blocks, a road between each two.
+    "Board_G": {"groups": [(2, 5, True, True), (2, 5, True, True), (2, 5, True, True)],
+                "garages": []},
+    # Wide: seven lots a line.
+    "Board_H": {"groups": [(3, 7, True, True)], "garages": []},
+    # Wide, in two blocks.
+    "Board_I": {"groups": [(2, 7, True, True), (2, 7, True, True)], "garages": []},
+    # A big field for obstacles and holes.
+    "Board_J": {"groups": [(4, 6, True, True)], "garages": []},
+    # Two garages at opposite ends of different lines.
+    "Board_K": {"groups": [(3, 5, True, False)], "garages": [(0, 0, "left"), (0, 2, "right")]},
+    # Three garages over two blocks, on both sides.
+    "Board_L": {
+        "groups": [(2, 6, True, True), (2, 6, True, True)],
+        "garages": [(0, 0, "left"), (0, 1, "right"), (1, 1, "left")],
+    },
+    # Long garage queues beside a deep block.
+    "Board_M": {"groups": [(4, 5, True, True)], "garages": [(0, 1, "left"), (0, 2, "right")]},
+    # Three blocks, the middle one served by two garages and the top by one.
+    "Board_N": {
+        "groups": [(1, 6, True, True), (2, 6, True, True), (1, 6, True, True)],
+        "garages": [(1, 0, "left"), (1, 1, "right"), (2, 0, "right")],
+    },
 }
 
 # ------------------------------------------------------------------ levels
-# (scene, colours, matching groups, vehicles, moves, garage counts, layout)
+# (scene, colours, matching groups, vehicles, garage counts, layout)
 # Index 0 is never played; the first play is index 1, the tutorial.
 #
-# Difficulty comes from colours, crowding and the move budget. The budgets
-# were set from `parklane --check-levels` runs: early levels allow about twice
-# the moves the bot needs, the last ones only a move or two over its worst
-# game. Crowded boards keep a few seats spare (fewer matching groups than
-# vehicles): with every seat taken the filling can hardly keep neighbouring
-# vehicles' colours apart and retries for long.
-LEVELS = [
-    ("Board_A", 2, 3, 3, 6, [], ["V...", "...V", ".V.."]),
+# The first levels are drawn by hand; the rest come from the tables below.
+# No level's move budget is written here: it is the solver's fewest moves
+# (at a high percentile over many seeds) plus a slack, kept in
+# tools/level_moves.json by `tools/make_levels.py --solve`.
+FIRST_LEVELS = [
+    ("Board_A", 2, 3, 3, [], ["V...", "...V", ".V.."]),
     # --- first steps: two or three colours, vehicles apart, plenty of room
-    ("Board_Tutorial", 2, 2, 2, 5, [], ["V.V."]),
-    ("Board_A", 2, 3, 3, 6, [], ["V...", "...V", ".V.."]),
-    ("Board_A", 3, 4, 4, 7, [], ["V..V", "....", "V..V"]),
-    ("Board_A", 3, 5, 5, 8, [], ["V.V.", "...V", "V.V."]),
+    ("Board_Tutorial", 2, 2, 2, [], ["V.V."]),
+    ("Board_A", 2, 3, 3, [], ["V...", "...V", ".V.."]),
+    ("Board_A", 3, 4, 4, [], ["V..V", "....", "V..V"]),
+    ("Board_A", 3, 5, 5, [], ["V.V.", "...V", "V.V."]),
     # --- roads on both sides, four colours
-    ("Board_B", 4, 5, 6, 9, [], ["V.V.V", "..V..", ".V.V.", "....."]),
-    ("Board_B", 4, 7, 7, 10, [], ["V.V.V", ".V.V.", "V...V", "....."]),
+    ("Board_B", 4, 5, 6, [], ["V.V.V", "..V..", ".V.V.", "....."]),
+    ("Board_B", 4, 7, 7, [], ["V.V.V", ".V.V.", "V...V", "....."]),
     # --- two blocks
-    ("Board_C", 4, 6, 7, 10, [], ["V.V.V", ".V...", "|", "..V..", "V.V.."]),
-    ("Board_C", 5, 8, 8, 11, [], ["V.V.V", ".V.V.", "|", "V.V..", ".V..."]),
-    # --- garages
-    ("Board_D", 5, 8, 8, 10, [1, 1], ["V.V.V", ".V.V.", "V.V.."]),
-    # --- obstacles in the way
-    ("Board_B", 5, 8, 9, 11, [], ["V.V.V", ".V#V.", "V#.V.", ".V.V."]),
-    # --- holes in the board (invisible lots)
-    ("Board_C", 5, 9, 9, 11, [], ["V.V.V", "xV.Vx", "|", "xV.Vx", "V.V.V"]),
-    # --- six colours, the boards fill up
-    ("Board_A", 6, 6, 7, 9, [], ["VV.V", "V.V.", "VV.V"]),
-    ("Board_D", 6, 9, 10, 13, [2, 1], ["V.V.V", "VV.VV", "V.V.V"]),
-    ("Board_F", 6, 10, 12, 15, [2], ["VV.VV", "V.V.V", "VV.VV", "V.V.V", "VV.VV"]),
-    ("Board_B", 6, 9, 12, 15, [], ["VV.VV", "V#.VV", "VV#.V", "VV.VV"]),
-    # --- seven colours
-    ("Board_C", 7, 10, 12, 13, [], ["VV.VV", ".VVV.", "|", "V.V.V", "VV.VV"]),
-    ("Board_D", 7, 10, 11, 13, [2, 2], ["V.V.V", "VV.VV", "V.V.V"]),
-    ("Board_F", 7, 12, 14, 16, [2], ["VV.VV", "V.#.V", "VV.VV", "V.V.V", "VV.VV"]),
-    # --- eight colours and up: the big boards
-    ("Board_E", 8, 14, 16, 18, [2, 1, 1],
-     ["VV.V.V", "V.V.VV", "|", "V.VV.V", "VV..VV", "V.VV.V"]),
-    ("Board_B", 8, 11, 13, 13, [], ["VV.VV", "V.V#V", "VV.VV", "V.VV."]),
-    ("Board_E", 8, 16, 18, 19, [2, 2, 1],
-     ["VVV.VV", "V.VV.V", "|", "VV.VVV", "V.#..V", "VVV.VV"]),
-    ("Board_F", 9, 14, 16, 17, [2], ["VVV.V", "V.V.V", "VV.VV", "V.V.V", "VV.VV"]),
-    ("Board_C", 9, 12, 14, 14, [], ["VVV.V", "V.VVV", "|", "xVVVx", "VV.VV"]),
-    ("Board_E", 10, 18, 20, 23, [2, 2, 2],
-     ["VVVV.V", "V.VVVV", "|", "VV.VVV", "VV#.VV", "VVV.VV"]),
+    ("Board_C", 4, 6, 7, [], ["V.V.V", ".V...", "|", "..V..", "V.V.."]),
+    ("Board_C", 5, 8, 8, [], ["V.V.V", ".V.V.", "|", "V.V..", ".V..."]),
 ]
+
+LEVEL_COUNT = 120  # after index 0
+
+# The boards the generated levels cycle through, in the order they first
+# appear; a board too small for a level's colours is passed over.
+SCHEDULE = ["Board_D", "Board_B", "Board_C", "Board_K", "Board_F", "Board_H", "Board_A",
+            "Board_G", "Board_J", "Board_I", "Board_L", "Board_M", "Board_E", "Board_N"]
+# Boards whose levels get obstacles and holes (invisible lots).
+ROUGH = {"Board_J": (4, 3), "Board_B": (2, 0), "Board_F": (2, 2), "Board_G": (0, 3),
+         "Board_I": (2, 2), "Board_N": (1, 2)}
+# Boards whose garages hold long queues.
+LONG_QUEUES = {"Board_M"}
+
+
+def colours_at(n):
+    """From the hand-drawn levels' five up to twelve by level 109."""
+    return min(12, 5 + (n - 9) * 7 // 100)
+
+
+def slack_at(n):
+    """Moves allowed over the fewest: shrinks slowly, never below one. Every
+    tenth level is harder, the one after it easier. The first levels keep
+    the room they always had."""
+    if n < len(FIRST_LEVELS):
+        return 4 + n // 3
+    base = max(1, round(5 - n / 30))
+    if n % 10 == 0:
+        return max(1, base - 1)
+    if n % 10 == 1:
+        return base + 2
+    return base
+
+
+def generated_level(n, attempt):
+    """The table row of level n (9 and up); `attempt` picks another draw when
+    an earlier one could not be filled or solved."""
+    rng = random.Random(n * 1009 + attempt * 7919)
+    colours = colours_at(n)
+    harder, easier = n % 10 == 0, n % 10 == 1
+    for k in range(len(SCHEDULE)):
+        name = SCHEDULE[(n - 9 + k + attempt) % len(SCHEDULE)]
+        sc = SCENES_BY_NAME[name]
+        lots = [(g, l, p) for g, grp in enumerate(sc.groups)
+                for l in range(grp["lines"]) for p in range(grp["lots"])]
+        garage_lots = [(gar["group"], gar["line"], gar["lot"]) for gar in sc.garages()]
+        obstacles, holes = ROUGH.get(name, (0, 0))
+        free_pool = [x for x in lots if x not in garage_lots]
+        rng.shuffle(free_pool)
+        rough = free_pool[:obstacles + holes]
+        open_lots = len(lots) - len(rough)
+        density = 0.42 + 0.2 * n / LEVEL_COUNT + (0.06 if harder else 0) - (0.1 if easier else 0)
+        on_board = max(len(garage_lots), min(open_lots - 3, round(open_lots * density)))
+        per_garage = 1 + n // 45
+        if name in LONG_QUEUES:
+            per_garage = 3 + n // 40
+        garages = [per_garage] * len(garage_lots)
+        vehicles = on_board + sum(garages)
+        fullness = 0.8 + 0.1 * n / LEVEL_COUNT + (0.05 if harder else 0)
+        groups = max(colours, min(vehicles, round(vehicles * fullness)))
+        if groups > vehicles or vehicles > 4 * groups or vehicles < colours:
+            continue
+        marks = {}
+        for x in rough[:obstacles]:
+            marks[x] = "#"
+        for x in rough[obstacles:]:
+            marks[x] = "x"
+        board = list(garage_lots)
+        rest = [x for x in free_pool if x not in rough]
+        board += rest[:on_board - len(board)]
+        for x in board:
+            marks[x] = "V"
+        layout = []
+        for g in reversed(range(len(sc.groups))):
+            grp = sc.groups[g]
+            for l in reversed(range(grp["lines"])):
+                layout.append("".join(marks.get((g, l, p), ".") for p in range(grp["lots"])))
+            if g > 0:
+                layout.append("|")
+        return (name, colours, groups, vehicles, garages, layout)
+    raise SystemExit(f"level {n}: no board takes {colours} colours")
+
+
+def moves_table():
+    path = os.path.join(ROOT, "tools", "level_moves.json")
+    if not os.path.exists(path):
+        return {}
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def level_rows(attempts=None):
+    """Every level's table row; `attempts` maps a level to its draw."""
+    attempts = attempts or {}
+    rows = list(FIRST_LEVELS)
+    for n in range(len(FIRST_LEVELS), LEVEL_COUNT + 1):
+        rows.append(generated_level(n, attempts.get(n, 0)))
+    return rows
 
 
 # ------------------------------------------------------------------ helpers
@@ -348,8 +446,8 @@ def parse_layout(scene, layout):
     return out
 
 
-def level_record(index, row):
-    scene, colours, mpc, vehicles, moves, garages, layout = row
+def level_record(index, row, moves=0):
+    scene, colours, mpc, vehicles, garages, layout = row
     sc = SCENES_BY_NAME[scene]
     grid = parse_layout(sc, layout)
     return {
@@ -610,7 +708,7 @@ def dumps(value, indent=0):
     return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
-def write(path, value):
+def write(path, value, quiet=False):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     text = dumps(value) + "\n"
     old = None
@@ -620,18 +718,175 @@ def write(path, value):
     if old != text:
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
-        print(f"wrote {os.path.relpath(path, ROOT)}")
+        if not quiet:
+            print(f"wrote {os.path.relpath(path, ROOT)}")
 
 
 SCENES_BY_NAME = {name: Scene(name, table) for name, table in SCENES.items()}
 
 
+def percentile(values, q):
+    """Nearest rank: the smallest value at least q of the values reach."""
+    ordered = sorted(values)
+    return ordered[max(0, math.ceil(q * len(ordered)) - 1)]
+
+
+def write_resources(root, records):
+    for name, sc in SCENES_BY_NAME.items():
+        write(os.path.join(root, "Scenes", name + ".json"), scene_json(sc), quiet=True)
+    write(os.path.join(root, "LevelData_Ordered.json"), {"levelData": records}, quiet=True)
+
+
+def run_solver(build, root, levels, seeds):
+    """{level: [moves or None per seed]} from parklane-solve, several at once."""
+    import subprocess
+    procs = []
+    chunks = [levels[i::SOLVE_JOBS] for i in range(SOLVE_JOBS)]
+    for chunk in chunks:
+        for n in chunk:
+            procs.append((n, subprocess.Popen(
+                [os.path.join(build, "parklane-solve"), "--resources", root, "--seeds",
+                 str(seeds), "--from", str(n), "--to", str(n), "--states", "4000",
+                 "--seconds", "4"], stdout=subprocess.PIPE, text=True)))
+            while sum(1 for _, q in procs if q.poll() is None) >= SOLVE_JOBS:
+                procs[[i for i, (_, q) in enumerate(procs) if q.poll() is None][0]][1].wait()
+    found = {}
+    for n, q in procs:
+        out, _ = q.communicate()
+        for line in out.splitlines()[1:]:
+            index, seed, status, moves = line.split(",")
+            found.setdefault(int(index), []).append(int(moves) if moves else None)
+    return found
+
+
+def run_bot(build, root, seeds=5):
+    """{level: completed runs} from `parklane --check-levels`."""
+    import subprocess
+    env = dict(os.environ, PARKLANE_RESOURCES_DIR=root)
+    out = subprocess.run([os.path.join(build, "parklane"), "--check-levels", "--seeds",
+                          str(seeds), "--data-dir", os.path.join(root, "..", "data")],
+                         env=env, stdout=subprocess.PIPE, text=True).stdout
+    done = {}
+    for line in out.splitlines()[1:]:
+        cols = line.split()
+        if len(cols) >= 6 and cols[0].isdigit():
+            done[int(cols[0])] = int(cols[5].split("/")[0])
+    return done
+
+
+SOLVE_SEEDS = 10
+SOLVE_JOBS = 6
+BOT_SEEDS = 5
+BOT_NEEDS = 3  # of BOT_SEEDS
+BOT_EXTRA_MOST = 3  # moves the bot may get over the solver's budget
+
+
+def record_key(rec):
+    """What the solver's answer depends on: the level without its budget."""
+    return json.dumps({k: v for k, v in rec.items() if k != "moveCount"}, sort_keys=True)
+
+
+def solve(build):
+    """Sets every level's move budget from the solver and checks the bot
+    wins it; writes tools/level_moves.json. Solver answers are cached in the
+    build folder, keyed by the level without its budget."""
+    import shutil
+    import tempfile
+    cache_path = os.path.join(build, "level-solve-cache.json")
+    cache = {}
+    if os.path.exists(cache_path):
+        with open(cache_path, encoding="utf-8") as f:
+            cache = json.load(f)
+    work = tempfile.mkdtemp(prefix="levels-")
+    root = os.path.join(work, "resources")
+    shutil.copytree(os.path.join(build, "resources"), root)
+    attempts = {}
+    table = {}
+
+    def records_now():
+        return [level_record(i, row, table.get(i, {}).get("moveCount", 60))
+                for i, row in enumerate(level_rows(attempts))]
+
+    def settle_budgets(levels):
+        """Draws each level until the filling and the solver manage it."""
+        pending = list(levels)
+        for _ in range(8):
+            for n in pending:
+                for _ in range(10):
+                    rec = records_now()[n]
+                    if not check_level(n, rec) and \
+                            fill_success_rate(SCENES_BY_NAME[rec["scene"]], rec) >= 0.2:
+                        break
+                    attempts[n] = attempts.get(n, 0) + 1
+            records = records_now()
+            write_resources(root, records)
+            unsolved = [n for n in pending if record_key(records[n]) not in cache]
+            found = run_solver(build, root, unsolved, SOLVE_SEEDS) if unsolved else {}
+            for n in unsolved:
+                cache[record_key(records[n])] = found.get(n, [])
+            with open(cache_path, "w", encoding="utf-8") as f:
+                json.dump(cache, f)
+            retry = []
+            for n in pending:
+                moves = [m for m in cache[record_key(records[n])] if m is not None]
+                if len(moves) * 2 < SOLVE_SEEDS:
+                    attempts[n] = attempts.get(n, 0) + 1
+                    retry.append(n)
+                    print(f"level {n}: solved for {len(moves)} of {SOLVE_SEEDS} seeds, "
+                          "drawing again", file=sys.stderr)
+                    continue
+                fewest = percentile(moves, 0.9)
+                table[n] = {"attempt": attempts.get(n, 0), "fewest": fewest,
+                            "slack": slack_at(n), "botExtra": 0, "solved": len(moves),
+                            "moveCount": fewest + slack_at(n)}
+            pending = retry
+            if not pending:
+                return
+        raise SystemExit(f"levels {pending}: no draw the solver could clear")
+
+    settle_budgets(range(1, LEVEL_COUNT + 1))
+    # The bot must win every level for most seeds; where it does not, the
+    # budget grows a move at a time, and a level the bot still loses with
+    # BOT_EXTRA_MOST more moves is drawn again.
+    for _ in range(12):
+        write_resources(root, records_now())
+        done = run_bot(build, root, BOT_SEEDS)
+        short = [n for n in range(1, LEVEL_COUNT + 1) if done.get(n, 0) < BOT_NEEDS]
+        if not short:
+            break
+        redraw = []
+        for n in short:
+            if table[n]["botExtra"] >= BOT_EXTRA_MOST:
+                attempts[n] = attempts.get(n, 0) + 1
+                redraw.append(n)
+            else:
+                table[n]["botExtra"] += 1
+                table[n]["moveCount"] += 1
+        print(f"bot short on levels {short}; redrawing {redraw}", file=sys.stderr)
+        if redraw:
+            settle_budgets(redraw)
+    else:
+        raise SystemExit("the bot still loses some levels")
+    table[0] = dict(table[2])
+    write(os.path.join(ROOT, "tools", "level_moves.json"),
+          {"levels": {str(k): table[k] for k in sorted(table)}})
+    shutil.rmtree(work)
+
+
 def main(argv):
     check_only = "--check" in argv
-    records = [level_record(i, row) for i, row in enumerate(LEVELS)]
+    if "--solve" in argv:
+        solve(argv[argv.index("--solve") + 1])
+    table = moves_table().get("levels", {})
+    attempts = {int(k): v["attempt"] for k, v in table.items()}
+    rows = level_rows(attempts)
+    records = [level_record(i, row, table.get(str(i), {}).get("moveCount", 0))
+               for i, row in enumerate(rows)]
     problems = []
     if len(records) < 5:
         problems.append("the list needs at least 5 levels (index 0 is never played)")
+    if len(table) < len(records) and not check_only:
+        problems.append("tools/level_moves.json lacks levels; run --solve BUILD_DIR")
     print(f"{'lv':>3} {'scene':<15} {'col':>3} {'grp':>3} {'veh':>3} {'gar':>5} "
           f"{'moves':>5} {'free':>4} {'fill ok':>7}")
     for i, rec in enumerate(records):
@@ -661,9 +916,7 @@ def main(argv):
         return 1
     if check_only:
         return 0
-    for name, sc in SCENES_BY_NAME.items():
-        write(os.path.join(RESOURCES, "Scenes", name + ".json"), scene_json(sc))
-    write(os.path.join(RESOURCES, "LevelData_Ordered.json"), {"levelData": records})
+    write_resources(RESOURCES, records)
     return 0
 
 

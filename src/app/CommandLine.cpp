@@ -57,6 +57,7 @@ std::string UsageText() {
            "  --ad-scenario FILE   what the simulated ad and tracking SDKs do (a JSON file)\n"
            "  --debug              SDK debug mode: full log, every rewarded ad counts as watched\n"
            "  --backend URL        the game backend's base address (http or https)\n"
+           "  --csv FILE           with --check-levels: write the difficulty table as CSV\n"
            "  --help               show this text\n";
 }
 
@@ -211,6 +212,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.backendUrl = value;
+        } else if (name == "--csv") {
+            // The difficulty table of --check-levels.
+            if (!takeValue())
+                return result;
+            if (value.empty()) {
+                result.error = "--csv needs a file name";
+                return result;
+            }
+            o.csvPath = value;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;
@@ -221,6 +231,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = "--report needs --autoplay";
     } else if (seedsGiven && !o.checkLevels) {
         result.error = "--seeds needs --check-levels";
+    } else if (!o.csvPath.empty() && !o.checkLevels) {
+        result.error = "--csv needs --check-levels";
     } else if (o.checkLevels && o.autoplay) {
         result.error = "--check-levels and --autoplay cannot be used together";
     }

@@ -36,6 +36,8 @@ struct Options {
     // The game backend's base address instead of the parameter file's
     // ("http://127.0.0.1:8787"); empty: the parameter file's.
     std::string backendUrl;
+    // --csv: the level check's difficulty table goes to this file too.
+    std::string csvPath;
 };
 
 struct ParseResult {

@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <SDL.h>
+#include <fstream>
 
 #include <atomic>
 #include <chrono>
@@ -112,6 +113,7 @@ int CheckShippedLevels(const Options& options) {
     settings.seeds = options.seeds;
     settings.firstSeed = options.seed.value_or(1);
     settings.quit = &quitRequested;
+    settings.solve = !options.csvPath.empty();
     const std::vector<LevelCheck> checks = CheckLevels(settings);
     if (quitRequested) {
         std::fprintf(stderr, "parklane: the level check was stopped\n");
@@ -123,6 +125,15 @@ int CheckShippedLevels(const Options& options) {
         return 1;
     }
     std::fputs(FormatChecks(checks).c_str(), stdout);
+    if (!options.csvPath.empty()) {
+        std::ofstream csv(options.csvPath, std::ios::binary | std::ios::trunc);
+        csv << DifficultyCsv(checks);
+        if (!csv.flush()) {
+            std::fprintf(stderr, "parklane: writing the difficulty table to %s failed\n",
+                         options.csvPath.c_str());
+            return 1;
+        }
+    }
     if (AnyNeverCompleted(checks)) {
         std::fputs("some levels were never completed\n", stdout);
         return 1;

@@ -5,8 +5,10 @@
 
 #include "app/GameSession.h"
 #include "app/LevelPlayer.h"
+#include "app/MoveReplayer.h"
 #include "host/device/Preferences.h"
 #include "puzzle/data/LevelData.h"
+#include "puzzle/model/Solver.h"
 #include "puzzle/services/GamePlayService.h"
 
 namespace app {
@@ -42,13 +44,29 @@ std::vector<LevelCheck> CheckLevels(const CheckSettings& settings) {
         check.colours = level.colorVariety;
         check.vehicles = level.vehicleCount;
         check.moveCount = level.moveCount;
-        std::vector<double> moves, fills;
+        check.garages = static_cast<int>(level.garageVehicleCounts.size());
+        std::vector<double> moves, fills, fewest;
         for (int64_t k = 0; k < settings.seeds && !stopping(); ++k) {
             SessionSettings session;
             session.resourcesRoot = settings.resourcesRoot;
             session.seed = settings.firstSeed + static_cast<uint64_t>(k);
             session.preferences = std::make_unique<host::MemoryPreferences>();
             session.startLevel = static_cast<int32_t>(index);
+            if (settings.solve) {
+                // The same board the bot gets: same level, same seed.
+                MoveReplayer board(settings.resourcesRoot, static_cast<int>(index), session.seed);
+                if (board.Ready()) {
+                    const auto& start = board.Start();
+                    const GamePlay::Model::BoardModel model(start.layout, start.stream);
+                    GamePlay::Model::SolveLimits limits;
+                    limits.maxStates = settings.solverStates;
+                    limits.maxSeconds = settings.solverSeconds;
+                    const auto solved = GamePlay::Model::Solve(model, start.state, limits);
+                    if (solved.status == GamePlay::Model::SolveStatus::Fewest ||
+                        solved.status == GamePlay::Model::SolveStatus::Found)
+                        fewest.push_back(static_cast<double>(solved.moves.size()));
+                }
+            }
             GameSession game(std::move(session));
             PlaySettings play;
             play.attempts = 1;
@@ -74,6 +92,9 @@ std::vector<LevelCheck> CheckLevels(const CheckSettings& settings) {
         }
         check.medianMovesUsed = Median(moves);
         check.medianFillAttempts = Median(fills);
+        check.solverAnswers = static_cast<int>(fewest.size());
+        if (!fewest.empty())
+            check.medianFewest = Median(fewest);
         checks.push_back(std::move(check));
     }
     return checks;
@@ -96,6 +117,27 @@ std::string FormatChecks(const std::vector<LevelCheck>& checks) {
         std::snprintf(line, sizeof line, "%5d  %-15s %7d %8d %5d  %9s  %10s  %8s  %.0f\n", c.index,
                       c.scene.c_str(), c.colours, c.vehicles, c.moveCount, rate.c_str(), median,
                       most, c.medianFillAttempts);
+        out += line;
+    }
+    return out;
+}
+
+std::string DifficultyCsv(const std::vector<LevelCheck>& checks) {
+    std::string out =
+        "level,scene,colours,vehicles,garages,moveCount,fewest,slack,completion,botMedianMoves\n";
+    char line[256];
+    for (const LevelCheck& c : checks) {
+        char fewest[32] = "", slack[32] = "", bot[32] = "";
+        if (c.medianFewest >= 0) {
+            std::snprintf(fewest, sizeof fewest, "%g", c.medianFewest);
+            std::snprintf(slack, sizeof slack, "%g", c.moveCount - c.medianFewest);
+        }
+        if (c.completed > 0)
+            std::snprintf(bot, sizeof bot, "%g", c.medianMovesUsed);
+        const double rate = c.runs > 0 ? static_cast<double>(c.completed) / c.runs : 0;
+        std::snprintf(line, sizeof line, "%d,%s,%d,%d,%d,%d,%s,%s,%.2f,%s\n", c.index,
+                      c.scene.c_str(), c.colours, c.vehicles, c.garages, c.moveCount, fewest, slack,
+                      rate, bot);
         out += line;
     }
     return out;

@@ -15,6 +15,11 @@ struct LevelCheck {
     int colours = 0;
     int vehicles = 0;
     int moveCount = 0;
+    int garages = 0;
+    // The solver's fewest moves over the seeds it could answer for (proven
+    // or found); -1 when it answered for none.
+    double medianFewest = -1;
+    int solverAnswers = 0;  // seeds with a fewest (or found) count
     int runs = 0;
     int completed = 0;
     double medianMovesUsed = 0;  // over the completed runs
@@ -30,6 +35,12 @@ struct CheckSettings {
     // Set from a signal handler: the check stops after the run being played
     // (which itself stops between frames).
     const std::atomic<bool>* quit = nullptr;
+    // Also solve every board (for the difficulty table); off, the check
+    // only plays.
+    bool solve = false;
+    // The solver's limits per board (an unknown stays unknown).
+    int64_t solverStates = 4000;
+    double solverSeconds = 2;
 };
 
 // Plays every shipped level (index 1 to the last; 0 is never played) once per
@@ -40,6 +51,11 @@ std::vector<LevelCheck> CheckLevels(const CheckSettings& settings);
 // level, scene, colours, vehicles, moves, completion rate, median and most
 // moves used, median filling attempts.
 std::string FormatChecks(const std::vector<LevelCheck>& checks);
+
+// The difficulty table, one row per level: index, scene, colours, vehicles,
+// garages, moveCount, fewest (median over seeds, empty when unknown), slack
+// (moveCount - fewest), completion rate (0..1) and the bot's median moves.
+std::string DifficultyCsv(const std::vector<LevelCheck>& checks);
 
 // A level the bot never completed.
 bool AnyNeverCompleted(const std::vector<LevelCheck>& checks);

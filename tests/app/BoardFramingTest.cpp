@@ -13,6 +13,8 @@
 #include "puzzle/board/GarageController.h"
 #include "puzzle/board/ParkingLot.h"
 #include "puzzle/control/SortController.h"
+#include "puzzle/data/LevelData.h"
+#include "puzzle/services/GamePlayService.h"
 
 namespace {
 
@@ -115,15 +117,25 @@ TEST(BoardFramingTest, AnOrthographicCameraTakesTheSizeThatFits) {
     EXPECT_NEAR(wide.position.x, 0.0f, 1e-4f);
 }
 
-// The shipped level 24 at a phone's 540x1170: every lot and garage is on
-// screen once the board is framed (with the scene's own camera the garages
-// stand half off the sides).
-TEST(BoardFramingTest, Level24FitsAPhoneScreen) {
+// The first shipped level on the big board (two blocks, three garages) at a
+// phone's 540x1170: every lot and garage is on screen once the board is
+// framed (with the scene's own camera the garages stand half off the sides).
+TEST(BoardFramingTest, TheBigBoardFitsAPhoneScreen) {
+    std::string error;
+    const auto list = GamePlay::Data::LevelDataScriptable::Load(
+        app::ResourcesRoot(), Core::Services::GamePlay::GamePlayService::kLevelListName, error);
+    ASSERT_TRUE(list) << error;
+    int32_t index = -1;
+    for (size_t i = 1; i < list->levelData.size() && index < 0; ++i) {
+        if (list->levelData[i].scene == "Board_E")
+            index = static_cast<int32_t>(i);
+    }
+    ASSERT_GT(index, 0) << "no level plays Board_E";
     app::SessionSettings settings;
     settings.resourcesRoot = app::ResourcesRoot();
     settings.seed = 1;
     settings.preferences = std::make_unique<host::MemoryPreferences>();
-    settings.startLevel = 24;
+    settings.startLevel = index;
     app::GameSession session(std::move(settings));
     host::Runtime& runtime = session.Runtime();
     runtime.SetScreenSize(540, 1170);

@@ -9,6 +9,7 @@
 
 #include "ShippedContent.h"
 #include "app/Autoplayer.h"
+#include "app/BoardFraming.h"
 #include "app/Game.h"
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
@@ -198,6 +199,28 @@ TEST(ContentTest, EveryLotOfEveryBoardCanBeTapped) {
     }
 }
 
+// On the tallest and the widest phone shapes, once the board is framed,
+// every lot can still be tapped: no board is too wide or too deep for them.
+TEST(ContentTest, EveryBoardCanBeTappedOnPhoneShapes) {
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{540, 1296}, Shape{960, 720}}) {
+        for (const std::string& name : ShippedScenes()) {
+            BuiltScene scene(name);
+            ASSERT_NE(scene.board, nullptr) << name;
+            scene.runtime.SetScreenSize(shape.width, shape.height);
+            ASSERT_TRUE(app::FrameBoard(scene.runtime)) << name;
+            app::Autoplayer bot(scene.runtime, 1);
+            for (const ParkingLot* lot : GridUtils::AllLots(scene.board->Grid())) {
+                EXPECT_TRUE(bot.TapPoint(*lot).has_value())
+                    << name << " " << lot->Node().Name() << " at " << shape.width << "x"
+                    << shape.height;
+            }
+        }
+    }
+}
+
 TEST(ContentTest, TheBoardsCoverEveryFeature) {
     std::set<std::string> seen;
     for (const std::string& name : ShippedScenes()) {
@@ -214,13 +237,32 @@ TEST(ContentTest, TheBoardsCoverEveryFeature) {
             if (group.hasUpperRoad && group.hasLowerRoad)
                 seen.insert("upper and lower roads");
         }
+        if (groups.size() >= 3)
+            seen.insert("three groups");
+        for (const auto& group : groups) {
+            for (const auto& line : group.lines) {
+                if (line.parkingLots.size() >= 7)
+                    seen.insert("seven lots a line");
+            }
+        }
         const size_t garages = scene.board->Garages().size();
         if (garages >= 1 && garages <= 3)
             seen.insert("garages " + std::to_string(garages));
+        std::set<bool> sides;
+        for (const auto* garage : scene.board->Garages()) {
+            if (const auto* lot = garage ? garage->NeighborParkingLot() : nullptr)
+                sides.insert(garage->Node().Position().x < lot->Node().Position().x);
+        }
+        if (sides.size() == 2)
+            seen.insert("garages on both sides");
         if (scene.runtime.Find("Tutorial"))
             seen.insert("tutorial");
     }
     for (const LevelData& level : ShippedLevels()) {
+        for (int queue : level.garageVehicleCounts) {
+            if (queue >= 4)
+                seen.insert("a garage queue of four or more");
+        }
         for (const auto& group : level.levelDataGridGroups) {
             for (const auto& line : group.lines) {
                 for (const auto& lot : line.ParkingLots) {
@@ -233,10 +275,11 @@ TEST(ContentTest, TheBoardsCoverEveryFeature) {
         }
     }
     for (const char* feature :
-         {"one group", "two groups with a road between", "upper and lower roads", "garages 1",
-          "garages 2", "garages 3", "tutorial", "obstacle lots", "invisible lots"})
+         {"one group", "two groups with a road between", "upper and lower roads", "three groups",
+          "seven lots a line", "garages 1", "garages 2", "garages 3", "garages on both sides",
+          "a garage queue of four or more", "tutorial", "obstacle lots", "invisible lots"})
         EXPECT_TRUE(seen.count(feature)) << feature;
-    EXPECT_GE(ShippedScenes().size(), 5u);
+    EXPECT_GE(ShippedScenes().size(), 15u);
 }
 
 // WCAG contrast ratio of two opaque colours: 1 (same) to 21 (black on white).

@@ -35,6 +35,27 @@ class LevelCheckerTest : public ::testing::Test {
     std::filesystem::path root_;
 };
 
+TEST_F(LevelCheckerTest, SolvesEveryBoardForTheDifficultyTable) {
+    app::CheckSettings settings;
+    settings.resourcesRoot = root_;
+    settings.seeds = 2;
+    settings.solve = true;
+    const auto checks = app::CheckLevels(settings);
+    ASSERT_EQ(checks.size(), 4u);
+    for (const auto& check : checks) {
+        // Small boards: the solver answers for every seed, and a board
+        // always needs a move.
+        EXPECT_EQ(check.solverAnswers, 2) << "level " << check.index;
+        EXPECT_GE(check.medianFewest, 1) << "level " << check.index;
+        if (check.completed > 0) {
+            EXPECT_LE(check.medianFewest, check.medianMovesUsed) << "level " << check.index;
+        }
+    }
+    const std::string csv = app::DifficultyCsv(checks);
+    // Level 3 allows one move; its boards need more, so its slack is negative.
+    EXPECT_NE(csv.find("\n3,Board_A,3,4,0,1,"), std::string::npos) << csv;
+}
+
 TEST_F(LevelCheckerTest, FindsTheLevelThatIsNeverWon) {
     app::CheckSettings settings;
     settings.resourcesRoot = root_;
@@ -87,6 +108,33 @@ TEST_F(LevelCheckerTest, AMissingLevelListFails) {
     const auto checks = app::CheckLevels(settings);
     EXPECT_TRUE(checks.empty());
     EXPECT_TRUE(app::AnyNeverCompleted(checks));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DifficultyCsvTest, OneRowPerLevelWithTheSolverAndTheBot) {
+    app::LevelCheck known;
+    known.index = 3;
+    known.scene = "Board_A";
+    known.colours = 3;
+    known.vehicles = 4;
+    known.garages = 1;
+    known.moveCount = 7;
+    known.medianFewest = 2.5;
+    known.runs = 4;
+    known.completed = 3;
+    known.medianMovesUsed = 4;
+    app::LevelCheck unknown = known;
+    unknown.index = 4;
+    unknown.medianFewest = -1;
+    unknown.completed = 0;
+    EXPECT_EQ(app::DifficultyCsv({known, unknown}),
+              "level,scene,colours,vehicles,garages,moveCount,fewest,slack,completion,"
+              "botMedianMoves\n"
+              "3,Board_A,3,4,1,7,2.5,4.5,0.75,4\n"
+              "4,Board_A,3,4,1,7,,,0.00,\n");
 }
 
 }  // namespace

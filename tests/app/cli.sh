@@ -15,6 +15,22 @@ resources_with() {
 }
 
 case $case in
+difficulty-csv)
+  # The level check writes its difficulty table; --csv alone is a usage error.
+  python3 - "$resources/LevelData_Ordered.json" "$work/four.json" <<'PY'
+import json, sys
+levels = json.load(open(sys.argv[1]))["levelData"][:4]
+json.dump({"levelData": levels}, open(sys.argv[2], "w"))
+PY
+  resources_with "$work/four.json"
+  PARKLANE_RESOURCES_DIR="$work/res" run --check-levels --seeds 1 --csv "$work/d.csv" --data-dir "$work/data"
+  [ "$(code)" = 0 ] || fail "exit $(code): $(cat "$work/err")"
+  [ "$(head -1 "$work/d.csv")" = "level,scene,colours,vehicles,garages,moveCount,fewest,slack,completion,botMedianMoves" ] ||
+    fail "header: $(head -1 "$work/d.csv")"
+  [ "$(wc -l <"$work/d.csv")" = 4 ] || fail "rows: $(cat "$work/d.csv")"
+  run --csv "$work/x.csv"
+  [ "$(code)" = 2 ] || fail "--csv alone: exit $(code)"
+  ;;
 results-on-stdout)
   # The log goes to stderr; stdout carries only what was asked for.
   run --headless --fast --frames 10 --log-level info --data-dir "$work/data"

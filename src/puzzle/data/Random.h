@@ -15,6 +15,8 @@ class RandomSource {
     uint64_t Next() { return engine_(); }
     // Uniform in [minInclusive, maxExclusive); an empty range gives minInclusive.
     int Range(int minInclusive, int maxExclusive);
+    // The engine as it stands, for tools that continue the stream elsewhere.
+    const std::mt19937_64& Engine() const { return engine_; }
 
   private:
     std::mt19937_64 engine_;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "puzzle/model/BoardLayout.h"
+
+namespace GamePlay::Model {
+
+// One lot as the rules see it between moves.
+struct LotState {
+    Seats seats{};
+    bool hasVehicle = false;
+    bool complete = false;  // four of one colour, waiting for a way out
+    bool operator==(const LotState&) const = default;
+};
+
+enum class Outcome : uint8_t { Playing, Complete, Stuck };
+
+// Everything that changes on a board, small enough to copy per search node:
+// the lots, how far each garage's queue has gone, and how many numbers the
+// sorting has drawn from the random stream since the board was filled.
+struct BoardState {
+    std::vector<LotState> lots;
+    std::vector<uint8_t> garageNext;  // index of each garage's front vehicle
+    uint64_t draws = 0;
+    Outcome outcome = Outcome::Playing;
+
+    // Over the lots and the garages, not the draws: the same board reached
+    // in another order hashes the same.
+    uint64_t Hash() const;
+    bool SameBoard(const BoardState& other) const {
+        return lots == other.lots && garageNext == other.garageNext && outcome == other.outcome;
+    }
+    int GarageVehiclesLeft(const BoardLayout& layout) const;
+    int Passengers() const;
+};
+
+// A readable board: one line per lot with a vehicle ("g0 l1 p2: 1 1 2 0"),
+// then the garages' queue lengths. For test messages.
+std::string Describe(const BoardLayout& layout, const BoardState& state);
+
+// Lays out a drawn board and its starting state; the error names what is wrong.
+struct MadeBoard {
+    BoardLayout layout;
+    BoardState state;
+    std::string error;
+};
+MadeBoard MakeBoard(const DrawnBoard& drawn);
+
+}  // namespace GamePlay::Model
