@@ -25,8 +25,8 @@
 #include "host/device/SqlitePreferences.h"
 #include "host/render/Display.h"
 #include "puzzle/services/GamePlayService.h"
-#include "vendors/Simulators.h"
 #include "sdk/backend/MetMgr.h"
+#include "vendors/Simulators.h"
 
 #ifndef PARKLANE_VERSION
 #define PARKLANE_VERSION "0.0.0"
