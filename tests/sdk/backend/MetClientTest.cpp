@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BackendProcess.h"
+#include "SampleDevice.h"
 #include "common/TempDir.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
@@ -28,26 +29,7 @@ struct Tracked {
     json properties;
 };
 
-AutoInfo SampleDevice() {
-    AutoInfo info;
-    info.app_id = "620";
-    info.version = "1.0.3";
-    info.bundle = "com.parklane.game";
-    info.uid = "9774d56d682e549c";
-    info.device_id = "9774d56d682e549c";
-    info.os = "Linux";
-    info.osv = "6.1";
-    info.model = "Desktop";
-    info.contype = "WIFI";
-    info.gps_id = "adj-1";
-    info.device_time = "12/30/2026";
-    info.time_zone = "8";
-    info.locale = "English";
-    info.adjust_id = "abc123";
-    info.network_name = "Organic";
-    info.country_code = "BR";
-    return info;
-}
+using met_test::SampleDevice;
 
 ReqPerLogin SampleLogin() {
     return {"38400000-8cf0-11bd-b23e-10b96e40000d", "9774d56d682e549c", 620, "9774d56d682e549c",

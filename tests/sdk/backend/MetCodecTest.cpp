@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "SampleDevice.h"
 #include "host/crypto/Crypto.h"
 #include "sdk/backend/MetCodec.h"
 #include "sdk/backend/MetRecords.h"
@@ -82,23 +83,7 @@ TEST(MetCodec, ConfigurationQueryIsSealedWithTheAesKey) {
 }
 
 TEST(MetCodec, AppParamsIsBase64OfTheDeviceDescriptionInFieldOrder) {
-    AutoInfo info;
-    info.app_id = "620";
-    info.version = "1.0.3";
-    info.bundle = "com.parklane.game";
-    info.uid = "9774d56d682e549c";
-    info.device_id = "9774d56d682e549c";
-    info.os = "Linux";
-    info.osv = "6.1";
-    info.model = "Desktop";
-    info.contype = "WIFI";
-    info.gps_id = "adj-1";
-    info.device_time = "12/30/2026";
-    info.time_zone = "8";
-    info.locale = "English";
-    info.adjust_id = "abc123";
-    info.network_name = "Organic";
-    info.country_code = "BR";
+    const AutoInfo info = met_test::SampleDevice();
     EXPECT_EQ(
         AppParamsOf(info),
         "eyJhcHBfaWQiOiI2MjAiLCJ2ZXJzaW9uIjoiMS4wLjMiLCJidW5kbGUiOiJjb20ucGFya2xhbmUuZ2FtZSIsInVp"
