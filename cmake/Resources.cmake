@@ -9,12 +9,16 @@
 #    (a gap in the translations fails the build there);
 #  - the Noto fonts of the installed Debian package fonts-noto-core: the faces
 #    the text drawing picks per script (Fonts/) and one face per system
-#    language (Nectra/Fonts/<language name>/).
+#    language (Nectra/Fonts/<language name>/);
+#  - the icon font of fonts-materialdesignicons-webfont (Fonts/Icons.ttf).
 # The `resources` target builds all of it and `parklane` depends on it.
 # Included from the top level after src/app, so the app targets exist.
 
 set(PARKLANE_NOTO_FONT_DIR /usr/share/fonts/truetype/noto
   CACHE PATH "Folder of the Noto fonts installed by fonts-noto-core")
+set(PARKLANE_ICON_FONT
+  /usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf
+  CACHE FILEPATH "The Material Design Icons font installed by fonts-materialdesignicons-webfont")
 
 function(parklane_resources)
   set(out_dir ${PROJECT_BINARY_DIR}/resources)
@@ -135,6 +139,20 @@ function(parklane_resources)
       VERBATIM)
     list(APPEND outputs ${out_dir}/${target})
   endforeach()
+
+  # The page icons (gear, speaker, mail, close...) are glyphs of the Material
+  # Design Icons font; a Text names it as its font, "Fonts/Icons.ttf".
+  if(EXISTS ${PARKLANE_ICON_FONT})
+    add_custom_command(OUTPUT ${out_dir}/Fonts/Icons.ttf
+      COMMAND ${CMAKE_COMMAND} -E copy ${PARKLANE_ICON_FONT} ${out_dir}/Fonts/Icons.ttf
+      DEPENDS ${PARKLANE_ICON_FONT}
+      COMMENT "Copying the icon font"
+      VERBATIM)
+    list(APPEND outputs ${out_dir}/Fonts/Icons.ttf)
+  else()
+    message(WARNING "${PARKLANE_ICON_FONT} is missing: install "
+      "fonts-materialdesignicons-webfont (tools/setup); page icons will not render")
+  endif()
 
   add_custom_target(resources ALL DEPENDS ${outputs})
   # Through app, everything that reads app::ResourcesRoot() (the game, its

@@ -56,6 +56,9 @@ class SdkManager : public host::Component {
     void SetAdsStarter(std::function<void()> starter) { adsStarter_ = std::move(starter); }
     // No SDK here reports readiness: callers take their non-SDK path.
     bool IsSdkReady() const { return false; }
+    // The cash-out reward mode, which would load the cash-out module and show
+    // currency symbols. Fixed off in this build.
+    static bool IsRewardMode() { return false; }
 
     void Track(std::string_view eventName, const Properties& properties = Properties::object());
     void SetUserProperties(const Properties& properties);
