@@ -25,7 +25,7 @@ TEST(ScreenComponentNames, EveryScreenComponentIsBuiltByTheNameItReports) {
     host::ComponentRegistry registry;
     Screens::RegisterComponents(registry);
     testing_support::ExpectEveryComponentBuiltByItsName(
-        registry, {"UIParticleMove", "CanvasMatch", "ImageColorModifier"});
+        registry, {"UIParticleMove", "CanvasMatch", "ImageColorModifier", "LoadingUI", "GameLaunch"});
 }
 
 TEST(CanvasMatchTest, ScreensFromSixTenthsAsWideAsTallMatchHeightNarrowerOnesWidth) {

@@ -102,7 +102,7 @@ void LoadingUI::OnStart() {
 
 void LoadingUI::Update() {
     if (percent_)
-        percent_->text = PercentText();
+        percent_->text = ProgressText(Fill());
     if (!fillDone || !isLaunched || !isLaunched())
         return;
     fillDone = false;
@@ -121,7 +121,7 @@ void LoadingUI::Update() {
 
 void LoadingUI::OnClose() {
     fillTween_.Kill();
-    host::log::Info("LoadingUI: closed at {}", PercentText());
+    host::log::Info("LoadingUI: closed at {}", ProgressText(Fill()));
 }
 
 void LoadingUI::OnDestroyed() {
@@ -134,7 +134,7 @@ float LoadingUI::Fill() const {
 }
 
 std::string LoadingUI::PercentText() const {
-    return ProgressText(Fill());
+    return percent_ ? percent_->text : ProgressText(Fill());
 }
 
 void LoadingUI::SetStatement(const std::string& text) {

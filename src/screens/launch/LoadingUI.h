@@ -52,6 +52,7 @@ class LoadingUI : public Tessora::Page::PageBase {
     // The bar's seconds of this run (6 on a first run, else 3).
     float FillDuration() const { return fillDuration_; }
     float Fill() const;
+    // What the bar's label shows.
     std::string PercentText() const;
     void SetStatement(const std::string& text);
     std::string Statement() const;
