@@ -6,6 +6,7 @@
 #include "screens/effects/UIParticleMove.h"
 #include "screens/launch/GameLaunch.h"
 #include "screens/launch/LoadingUI.h"
+#include "screens/money/UiMoneyBar.h"
 
 namespace Screens {
 
@@ -15,6 +16,7 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Components::ImageColorModifier>();
     registry.Register<Launch::LoadingUI>();
     registry.Register<Launch::GameLaunch>();
+    registry.Register<Money::UiMoneyBar>();
 }
 
 }  // namespace Screens
