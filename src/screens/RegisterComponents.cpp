@@ -4,6 +4,8 @@
 #include "screens/components/CanvasMatch.h"
 #include "screens/components/ImageColorModifier.h"
 #include "screens/effects/UIParticleMove.h"
+#include "screens/results/LoseScreen.h"
+#include "screens/results/WinScreen.h"
 
 namespace Screens {
 
@@ -11,6 +13,8 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Effects::UIParticleMove>();
     registry.Register<Components::CanvasMatch>();
     registry.Register<Components::ImageColorModifier>();
+    registry.Register<Results::WinScreen>();
+    registry.Register<Results::LoseScreen>();
 }
 
 }  // namespace Screens
