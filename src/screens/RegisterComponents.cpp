@@ -7,6 +7,8 @@
 #include "screens/launch/GameLaunch.h"
 #include "screens/launch/LoadingUI.h"
 #include "screens/money/UiMoneyBar.h"
+#include "screens/results/LoseScreen.h"
+#include "screens/results/WinScreen.h"
 
 namespace Screens {
 
@@ -17,6 +19,8 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Launch::LoadingUI>();
     registry.Register<Launch::GameLaunch>();
     registry.Register<Money::UiMoneyBar>();
+    registry.Register<Results::WinScreen>();
+    registry.Register<Results::LoseScreen>();
 }
 
 }  // namespace Screens

@@ -25,7 +25,8 @@ TEST(ScreenComponentNames, EveryScreenComponentIsBuiltByTheNameItReports) {
     host::ComponentRegistry registry;
     Screens::RegisterComponents(registry);
     testing_support::ExpectEveryComponentBuiltByItsName(
-        registry, {"UIParticleMove", "CanvasMatch", "ImageColorModifier", "LoadingUI", "GameLaunch"});
+        registry, {"UIParticleMove", "CanvasMatch", "ImageColorModifier", "LoadingUI", "GameLaunch",
+                   "UiMoneyBar", "WinScreen", "LoseScreen"});
 }
 
 TEST(CanvasMatchTest, ScreensFromSixTenthsAsWideAsTallMatchHeightNarrowerOnesWidth) {
