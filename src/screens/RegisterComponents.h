@@ -7,7 +7,7 @@ class ComponentRegistry;
 namespace Screens {
 
 // Registers the screens' components under their template type names:
-// "UIParticleMove", "CanvasMatch", "ImageColorModifier".
+// "UIParticleMove", "CanvasMatch", "ImageColorModifier", "UiMoneyBar".
 void RegisterComponents(host::ComponentRegistry& registry);
 
 }  // namespace Screens
