@@ -5,6 +5,8 @@
 #include "screens/components/ImageColorModifier.h"
 #include "screens/effects/UIParticleMove.h"
 #include "screens/money/UiMoneyBar.h"
+#include "screens/results/LoseScreen.h"
+#include "screens/results/WinScreen.h"
 
 namespace Screens {
 
@@ -13,6 +15,8 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Components::CanvasMatch>();
     registry.Register<Components::ImageColorModifier>();
     registry.Register<Money::UiMoneyBar>();
+    registry.Register<Results::WinScreen>();
+    registry.Register<Results::LoseScreen>();
 }
 
 }  // namespace Screens
