@@ -4,6 +4,9 @@
 #include "screens/components/CanvasMatch.h"
 #include "screens/components/ImageColorModifier.h"
 #include "screens/effects/UIParticleMove.h"
+#include "screens/settings/SettingsScreen.h"
+#include "screens/settings/UIDebug.h"
+#include "screens/settings/UIPrivacy.h"
 
 namespace Screens {
 
@@ -11,6 +14,9 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Effects::UIParticleMove>();
     registry.Register<Components::CanvasMatch>();
     registry.Register<Components::ImageColorModifier>();
+    registry.Register<Settings::SettingsScreen>();
+    registry.Register<Settings::UIPrivacy>();
+    registry.Register<Settings::UIDebug>();
 }
 
 }  // namespace Screens

@@ -7,7 +7,8 @@ class ComponentRegistry;
 namespace Screens {
 
 // Registers the screens' components under their template type names:
-// "UIParticleMove", "CanvasMatch", "ImageColorModifier".
+// "UIParticleMove", "CanvasMatch", "ImageColorModifier", and the pages
+// "SettingsScreen", "UIPrivacy", "UIDebug".
 void RegisterComponents(host::ComponentRegistry& registry);
 
 }  // namespace Screens
