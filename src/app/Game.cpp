@@ -44,8 +44,10 @@ namespace {
 
 std::atomic<bool> quitRequested{false};
 
-// Starts the backend session from a load hook (after the launcher's) and
-// ends the framework it started when the game ends.
+// Makes the backend client from a load hook (after the launcher's) and
+// ends the framework it started when the game ends. The game scene's launch
+// runs its session (login, configuration, mode) in its place in the start-up;
+// a session without that scene starts it here.
 class BackendStart {
   public:
     BackendStart(GameSession& game, const host::AppInfo& info, std::string backendUrl) {
@@ -59,9 +61,9 @@ class BackendStart {
             Tessora::Platform::Met::MetMgr::Wiring wiring;
             wiring.app = info;
             wiring.backendUrl = backendUrl;
-            Tessora::Platform::Met::MetMgr::Create(game.Runtime(), std::move(wiring))
-                ->Init()
-                .Forget();
+            auto* met = Tessora::Platform::Met::MetMgr::Create(game.Runtime(), std::move(wiring));
+            if (!game.HasGameScene())
+                met->Init().Forget();
         });
     }
     ~BackendStart() {
@@ -255,14 +257,13 @@ int RunGame(const Options& options) {
     session.sdkLayer = true;
     session.sdkDebug = options.debug;
     session.appVersion = info.version;
+    session.gameScene = true;
     GameSession game(std::move(session));
     // Before the load hooks, which load the clips through the backend. When
     // audio cannot open the runtime keeps its null backend and plays silent.
     game.Runtime().SetAudioBackend(host::SdlAudioBackend::Open({.dummyDriver = headless}));
-    // The backend session (login, configuration, mode) once the game has
-    // loaded. It belongs after the SDK start in the launch sequence; until
-    // that sequence runs here it starts on its own, and without a backend it
-    // only retries its login in the background.
+    // The backend client; the launch runs its session after the SDK start.
+    // Without a backend it only retries its login in the background.
     const BackendStart backendStart(game, info, options.backendUrl);
 
     // The window, or headless an offscreen picture for --screenshot; the

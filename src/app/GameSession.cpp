@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include "app/GameScene.h"
+
 #include "config/AudioStates.h"
 #include "config/CfgManager.h"
 #include "config/I18NManager.h"
@@ -45,6 +47,7 @@ host::Task<void> InitLanguageFromCountry(std::string country) {
 
 GameSession::GameSession(SessionSettings settings)
     : seed_(settings.seed),
+      gameScene_(settings.gameScene),
       preferences_(settings.preferences ? std::move(settings.preferences)
                                         : std::make_unique<host::MemoryPreferences>()),
       runtime_(std::make_unique<host::Runtime>()) {
@@ -80,16 +83,22 @@ GameSession::GameSession(SessionSettings settings)
     Tessora::Nectra::InstallLoadHook(*runtime_);
     runtime_->AddLoadHook([this] { StartLocalization(); });
     InstallSdkLayer(settings);
+    // Last: the launch finds the framework, the SDK objects and the puzzle up.
+    if (gameScene_)
+        runtime_->AddLoadHook(
+            [this, version = settings.appVersion] { GameScene::Build(*runtime_, version); });
 }
 
 void GameSession::StartLocalization() {
-    // The launch sequence will own this when it exists: the texts are
-    // refilled whenever the language asks for it, and the language comes
+    Tessora::Page::TipService::Instance().SetTextLookup(&I18NManager::GetValue);
+    // The game scene's launch picks the language and refills the texts on
+    // a change of it; without it the session does both: the language comes
     // from the stored country (empty: the default language).
+    if (gameScene_)
+        return;
     languageData_ = Tessora::Nectra::Listen(
         I18NManager::EventOnUpdateCfg,
         [](const Tessora::EventData&) { Tessora::Cfg::LanguageDataLoader::InitLanguageData(); });
-    Tessora::Page::TipService::Instance().SetTextLookup(&I18NManager::GetValue);
     InitLanguageFromCountry(PlayerData::GetCountry().value_or("")).Forget();
 }
 
@@ -98,15 +107,15 @@ void GameSession::InstallSdkLayer(const SessionSettings& settings) {
     // whatever SDKs the app installed by then.
     if (settings.sdkLayer)
         runtime_->AddLoadHook([this, debug = settings.sdkDebug, version = settings.appVersion] {
-            CreateSdkObjects(debug, version);
+            CreateSdkObjects(debug, version, !gameScene_);
         });
 }
 
 // The SDK manager, the Firebase stand-in and the ad controller (its ticker
 // and adapters start with its first frame), each on a persistent object.
-// The launch sequence will start the SDKs in its own order; until it exists
-// they start here, right away.
-void GameSession::CreateSdkObjects(bool debug, const std::string& appVersion) {
+// The game scene's launch starts the SDKs in its own order; without it they
+// start here, right away.
+void GameSession::CreateSdkObjects(bool debug, const std::string& appVersion, bool startSdks) {
     using namespace Tessora;
     // The SDK layer stands on the framework's timers, events and player
     // values, which the framework's load hook (installed first) started.
@@ -121,6 +130,8 @@ void GameSession::CreateSdkObjects(bool debug, const std::string& appVersion) {
     Ads::AdController* ads =
         Ads::AdController::Create(*runtime_, Ads::MakeAdapterFactory(*sdkServices_));
     ads->SeedAdIds(seed_);
+    if (!startSdks)
+        return;
     try {
         sdk->StartSdks();
     } catch (const Sdk::SdkParameterError& e) {

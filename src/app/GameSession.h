@@ -44,6 +44,13 @@ struct SessionSettings {
     bool sdkLayer = false;
     bool sdkDebug = false;  // SdkManager.IsShowLog (--debug)
     std::string appVersion;
+
+    // The game scene over the boards: the UI canvas, the loading page and
+    // the launch object, which then starts the SDKs and the backend, picks
+    // the language and opens the game's pages. Without it (tools, board
+    // tests) the language follows the stored country at load and the SDKs
+    // start with their objects.
+    bool gameScene = false;
 };
 
 // One run of the game: a runtime that knows every component a board scene
@@ -60,6 +67,7 @@ class GameSession {
     host::Runtime& Runtime() { return *runtime_; }
     host::Preferences& Preferences() { return *preferences_; }
     uint64_t Seed() const { return seed_; }
+    bool HasGameScene() const { return gameScene_; }
 
     // Runs the load hooks: the launcher brings the services up and the saved
     // level's board loads. Without it the first Step does the same.
@@ -72,9 +80,10 @@ class GameSession {
     // from the stored country.
     void StartLocalization();
     void InstallSdkLayer(const SessionSettings& settings);
-    void CreateSdkObjects(bool debug, const std::string& appVersion);
+    void CreateSdkObjects(bool debug, const std::string& appVersion, bool startSdks);
 
     uint64_t seed_;
+    bool gameScene_ = false;
     std::unique_ptr<Tessora::Sdk::SdkServices> sdkServices_;
     std::unique_ptr<host::Preferences> preferences_;
     std::unique_ptr<host::Runtime> runtime_;

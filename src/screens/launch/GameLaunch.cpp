@@ -10,6 +10,7 @@
 #include "framework/core/Nectra.h"
 #include "framework/data/PlayerData.h"
 #include "framework/page/PageManager.h"
+#include "host/core/Cancellation.h"
 #include "host/core/Log.h"
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
@@ -268,6 +269,11 @@ host::Task<void> GameLaunch::RunLaunch(host::Weak<GameLaunch> self) {
         self->EnterStep("launched");
         self->IsLaunched = true;
         host::log::Info("GameLaunch: launched");
+    } catch (const host::OperationCanceled&) {
+        // The game is closing under the launch: not a failed step.
+        if (self.IsLive())
+            host::log::Info("GameLaunch: stopped at step {} ({}): the game is closing",
+                            LaunchStepNumber(self->currentStep_), self->currentStep_);
     } catch (const std::exception& e) {
         if (self.IsLive()) {
             self->failed_ = true;
