@@ -186,8 +186,13 @@ void SettingsScreen::OnSoundClicked() {
 }
 
 void SettingsScreen::OnRestartClicked() {
-    if (gamePlay_)
+    if (gamePlay_) {
         gamePlay_->LoadLevel();
+        // Loading lets the board go; it stays still until the page has closed
+        // (unless the new scene has closed the page already).
+        if (!IsClosed)
+            gamePlay_->SetPaused(true);
+    }
     PlaySound(SoundType::ButtonClickedSound);
     CloseScreen();
 }
