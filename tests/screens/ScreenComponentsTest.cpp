@@ -26,7 +26,8 @@ TEST(ScreenComponentNames, EveryScreenComponentIsBuiltByTheNameItReports) {
     Screens::RegisterComponents(registry);
     testing_support::ExpectEveryComponentBuiltByItsName(
         registry,
-        {"UIParticleMove", "CanvasMatch", "ImageColorModifier", "WinScreen", "LoseScreen"});
+        {"UIParticleMove", "CanvasMatch", "ImageColorModifier", "WinScreen", "LoseScreen",
+         "GamePlayScreen"});
 }
 
 TEST(CanvasMatchTest, ScreensFromSixTenthsAsWideAsTallMatchHeightNarrowerOnesWidth) {
