@@ -6,6 +6,7 @@
 #include "screens/effects/UIParticleMove.h"
 #include "screens/launch/GameLaunch.h"
 #include "screens/launch/LoadingUI.h"
+#include "screens/hud/GamePlayScreen.h"
 #include "screens/money/UiMoneyBar.h"
 #include "screens/results/LoseScreen.h"
 #include "screens/results/WinScreen.h"
@@ -27,6 +28,7 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Settings::SettingsScreen>();
     registry.Register<Settings::UIPrivacy>();
     registry.Register<Settings::UIDebug>();
+    registry.Register<Hud::GamePlayScreen>();
 }
 
 }  // namespace Screens
