@@ -183,8 +183,11 @@ bool Contains(const std::vector<const ParkingLot*>& lots, const ParkingLot* lot)
 
 }  // namespace
 
-Autoplayer::Autoplayer(host::Runtime& runtime, uint64_t seed)
-    : runtime_(runtime), input_(runtime), random_(seed ^ 0xB07B07B07ull) {}
+Autoplayer::Autoplayer(host::Runtime& runtime, uint64_t seed, host::PointerInput* input)
+    : runtime_(runtime),
+      ownInput_(input ? nullptr : std::make_unique<host::PointerInput>(runtime)),
+      input_(input ? input : ownInput_.get()),
+      random_(seed ^ 0xB07B07B07ull) {}
 
 void Autoplayer::Reset() {
     step_ = Step::Waiting;
@@ -217,8 +220,8 @@ std::optional<host::Vec2> Autoplayer::TapPoint(const ParkingLot& lot) const {
 
 void Autoplayer::Tap(const ParkingLot& lot) {
     if (const auto point = TapPoint(lot)) {
-        input_.QueuePress(*point);
-        input_.QueueRelease(*point);
+        input_->QueuePress(*point);
+        input_->QueueRelease(*point);
         ++taps_;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -73,7 +74,9 @@ class Autoplayer {
     };
     enum class Status { Playing, Stuck };
 
-    Autoplayer(host::Runtime& runtime, uint64_t seed);
+    // Taps go to `input` when given (the display's, with the UI in front of
+    // the board), else to an input of the bot's own.
+    Autoplayer(host::Runtime& runtime, uint64_t seed, host::PointerInput* input = nullptr);
 
     // Once per frame, before the runtime steps: looks at the board, taps.
     // Stuck when the board is at rest and no move is left to try, or when
@@ -98,7 +101,8 @@ class Autoplayer {
     void Abandon(GamePlay::Components::SortController& board);
 
     host::Runtime& runtime_;
-    host::PointerInput input_;
+    std::unique_ptr<host::PointerInput> ownInput_;
+    host::PointerInput* input_;
     std::mt19937_64 random_;
     Step step_ = Step::Waiting;
     host::Weak<GamePlay::Components::ParkingLot> from_;

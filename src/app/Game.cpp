@@ -14,6 +14,8 @@
 #include "app/GameSession.h"
 #include "app/LevelChecker.h"
 #include "app/LevelPlayer.h"
+#include "app/PagePlayer.h"
+#include "app/ReportStream.h"
 #include "app/Locations.h"
 #include "framework/core/Nectra.h"
 #include "framework/data/PlayerData.h"
@@ -27,6 +29,7 @@
 #include "puzzle/services/GamePlayService.h"
 #include "sdk/backend/MetMgr.h"
 #include "vendors/Simulators.h"
+#include "vendors/analytics/EventJournal.h"
 
 #ifndef PARKLANE_VERSION
 #define PARKLANE_VERSION "0.0.0"
@@ -309,13 +312,26 @@ int RunGame(const Options& options) {
         game.Runtime().AddPhaseHook(host::Phase::Initialization, [&framer] { framer.Update(); });
     display.DriveFrames();
 
-    PlaySettings play;
+    // The report is written as the levels end, so a long run keeps none of
+    // them in memory.
+    ReportStream stream;
+    if (options.autoplay && !options.reportPath.empty() &&
+        !stream.Open(options.reportPath, {{"seed", seed}})) {
+        std::fprintf(stderr, "parklane: --report %s: %s\n", options.reportPath.c_str(),
+                     stream.Error().c_str());
+        return 1;
+    }
+    PagePlaySettings play;
     play.bot = options.autoplay.has_value();
     play.attempts = options.autoplay;
     play.fast = options.fast;
     play.frameLimit = options.frames;
     play.quit = &quitRequested;
-    const PlayResult result = PlayLevels(game, play);
+    play.input = display.Input();
+    play.stream = stream.IsOpen() ? &stream : nullptr;
+    if (sdks.journal)
+        play.analyticsLog = sdks.journal->LogFile();
+    const PlayResult result = PlayThroughPages(game, play);
     host::log::Info("Parklane stopped after {} frames", result.frames);
     if (!result.started && !result.interrupted) {
         std::fprintf(stderr,
@@ -330,11 +346,20 @@ int RunGame(const Options& options) {
 
     if (options.autoplay) {
         const auto& report = result.report;
-        host::log::Info("Autoplay: {} of {} attempts completed{}", report["completed"].get<int>(),
-                        report["played"].get<int>(), result.interrupted ? " (interrupted)" : "");
-        if (!options.reportPath.empty() &&
-            !WriteFileChecked(options.reportPath, report.dump(2) + "\n", "report"))
-            code = 1;
+        host::log::Info("Autoplay: {} of {} levels completed{}; balance {} ({})",
+                        report["completed"].get<int>(), report["played"].get<int>(),
+                        result.interrupted ? " (interrupted)" : "",
+                        report["finalBalance"].get<int64_t>(),
+                        report["balanceCheck"]["holds"].get<bool>() ? "matches the grants"
+                                                                    : "does NOT match the grants");
+        if (stream.IsOpen()) {
+            nlohmann::json tail = report;
+            tail.erase("seed");
+            if (!stream.Close(tail)) {
+                host::log::Error("Writing the report failed: {}", stream.Error());
+                code = 1;
+            }
+        }
     }
     return code;
 }

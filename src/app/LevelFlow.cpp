@@ -25,6 +25,8 @@ LevelFlow::LevelFlow(IGamePlayService& service) : service_(service) {
     subs_.push_back(service_.MoveMade().Subscribe([this](IGamePlayService*) { OnMoveMade(); }));
     subs_.push_back(
         service_.BoardSettled().Subscribe([this](IGamePlayService*) { OnBoardSettled(); }));
+    subs_.push_back(service_.VehicleCompleted().Subscribe(
+        [this](IGamePlayService*, const host::Vec3&) { ++vehicles_; }));
     subs_.push_back(
         service_.LevelResultChanged().Subscribe([this](IGamePlayService*, LevelResult result) {
             if (result == LevelResult::Complete)
@@ -43,6 +45,7 @@ void LevelFlow::OnLevelLoaded() {
     moveCount_ = service_.CurrentLevel().moveCount;
     movesLeft_ = moveCount_;
     movesUsed_ = 0;
+    vehicles_ = 0;
     settled_ = 0;
     decided_.reset();
 }
@@ -73,6 +76,11 @@ void LevelFlow::GiveUp() {
         service_.SetInputEnabled(false);
         Decide(LevelOutcome::Fail);
     }
+}
+
+void LevelFlow::Continue(int extraMoves) {
+    movesLeft_ += extraMoves;
+    decided_.reset();
 }
 
 void LevelFlow::LoadNext() {

@@ -48,7 +48,12 @@ class LevelFlow {
     void GiveUp();
     // After a decided attempt: a win already moved the saved number on, so
     // loading the service's level gives the next one; a loss gives the same.
+    // Tools that play the board without the game's pages do this themselves.
     void LoadNext();
+    // A revive: the level plays on with `extraMoves` more, undecided again.
+    void Continue(int extraMoves);
+    // Vehicles that left full since the level loaded.
+    int VehiclesCompleted() const { return vehicles_; }
 
   private:
     void OnLevelLoaded();
@@ -61,6 +66,7 @@ class LevelFlow {
     int moveCount_ = 0;
     int movesLeft_ = 0;
     int movesUsed_ = 0;
+    int vehicles_ = 0;
     uint64_t settled_ = 0;
     uint64_t loaded_ = 0;
     std::optional<LevelOutcome> decided_;
