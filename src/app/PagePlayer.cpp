@@ -338,6 +338,8 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
             // A press answered this frame leaves its page on the way out.
             if (levelChanged || pressPending) {
                 // Nothing more this frame.
+            } else if (page && page->gate->Current() == ResultGate::State::Finishing) {
+                // A page popping out after its answer: nothing to read or tap.
             } else if (page && bot) {
                 if (!pageSeenFrame)
                     pageSeenFrame = frame;
