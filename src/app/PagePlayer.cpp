@@ -136,10 +136,8 @@ json CountAnalyticsEvents(const std::filesystem::path& log) {
 
 PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settings) {
     PlayResult result;
-    result.report = {{"seed", session.Seed()},
-                     {"played", 0},
-                     {"completed", 0},
-                     {"interrupted", false}};
+    result.report = {
+        {"seed", session.Seed()}, {"played", 0}, {"completed", 0}, {"interrupted", false}};
     if (!settings.stream)
         result.report["levels"] = json::array();
     auto stopping = [quit = settings.quit] { return quit && quit->load(); };
@@ -231,9 +229,10 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
         e["balanceHolds"] = moved == expected;
         if (moved != expected) {
             balanceHolds = false;
-            host::log::Error("Autoplay: level {} moved the balance by {} but its grants add up to "
-                             "{}; the run's balance check fails",
-                             e["levelNumber"].get<int>(), moved, expected);
+            host::log::Error(
+                "Autoplay: level {} moved the balance by {} but its grants add up to "
+                "{}; the run's balance check fails",
+                e["levelNumber"].get<int>(), moved, expected);
         }
         pageGrants += expected;
         ++played;
@@ -300,10 +299,10 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
                     pageSeenFrame = frame - kPageSettleFrames;  // choose again at once
                 } else if (!press->adStarted && frame - press->frame > kTapAnswerFrames) {
                     if (++press->tries >= kMaxTapTries) {
-                        host::log::Error("Autoplay: {} on {} did not take after {} taps; the bot "
-                                         "tries another choice",
-                                         ToString(press->button), ToString(press->page),
-                                         press->tries);
+                        host::log::Error(
+                            "Autoplay: {} on {} did not take after {} taps; the bot "
+                            "tries another choice",
+                            ToString(press->button), ToString(press->page), press->tries);
                         presses.back()["outcome"] = "tap missed";
                         ++adsNotWatchedHere;
                         press.reset();
@@ -329,9 +328,10 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
                         break;
                     }
                 } else {
-                    host::log::Info("Autoplay: level {} was loaded from outside; the level being "
-                                    "played is not recorded",
-                                    service->LevelNumber());
+                    host::log::Info(
+                        "Autoplay: level {} was loaded from outside; the level being "
+                        "played is not recorded",
+                        service->LevelNumber());
                 }
                 startLevel();
             }
@@ -361,10 +361,11 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
                                 ? WinReward(service->LevelNumber(), data.matchingPassengerCount)
                                 : FailReward(service->LevelNumber(), data.matchingPassengerCount);
                         if (expected != page->reward)
-                            host::log::Error("Autoplay: {} shows a reward of {} where {} is due "
-                                             "on level {}",
-                                             ToString(page->kind), page->reward, expected,
-                                             service->LevelNumber());
+                            host::log::Error(
+                                "Autoplay: {} shows a reward of {} where {} is due "
+                                "on level {}",
+                                ToString(page->kind), page->reward, expected,
+                                service->LevelNumber());
                         json entry = {{"page", std::string(ToString(page->kind))},
                                       {"button", std::string(ToString(button))},
                                       {"reward", expected},
@@ -375,8 +376,8 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
                         level.entry["presses"].push_back(std::move(entry));
                         input->QueuePress(*point);
                         input->QueueRelease(*point);
-                        press = Press{button, page->kind, page->page, page->gate->Round(), frame,
-                                      0, page->reward, false};
+                        press = Press{button, page->kind, page->page,   page->gate->Round(),
+                                      frame,  0,          page->reward, false};
                     }
                 }
             } else if (bot && !page) {
@@ -414,17 +415,17 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
     result.report["launched"] = launched;
     const int64_t balance = PlayerData::GetMoney();
     result.report["finalBalance"] = balance;
-    result.report["balanceCheck"] = {{"moneyAtStart", runMoneyStart},
-                                     {"moneyGained", balance - runMoneyStart},
-                                     {"grants", pageGrants},
-                                     {"levelsHold", balanceHolds},
-                                     {"holds", balanceHolds && balance - runMoneyStart ==
-                                                                   pageGrants}};
+    result.report["balanceCheck"] = {
+        {"moneyAtStart", runMoneyStart},
+        {"moneyGained", balance - runMoneyStart},
+        {"grants", pageGrants},
+        {"levelsHold", balanceHolds},
+        {"holds", balanceHolds && balance - runMoneyStart == pageGrants}};
     result.report["Vovuro_RvCount"] = PlayerData::GetRvCount();
     result.report["Vovuro_IntCount"] = PlayerData::GetIntCount();
     result.report["Vovuro_AdAmount"] = PlayerData::GetAdAmount();
-    result.report["language"] = std::string(
-        Tessora::Cfg::LanguageTypeName(Tessora::Cfg::I18NManager::Current()));
+    result.report["language"] =
+        std::string(Tessora::Cfg::LanguageTypeName(Tessora::Cfg::I18NManager::Current()));
     result.report["zel_newtxui"] = PlayerData::GetNewTxUi();
     if (!settings.analyticsLog.empty())
         result.report["analyticsEvents"] = CountAnalyticsEvents(settings.analyticsLog);

@@ -109,8 +109,7 @@ PageButton ChooseButton(ResultPage page, int adsNotWatchedHere, int revivesThisL
         case ResultPage::Win:
             return adsNotWatchedHere == 0 && r < kAdChance ? PageButton::WinAd : PageButton::Next;
         case ResultPage::Lose:
-            return adsNotWatchedHere == 0 && r < kAdChance ? PageButton::LoseAd
-                                                           : PageButton::Retry;
+            return adsNotWatchedHere == 0 && r < kAdChance ? PageButton::LoseAd : PageButton::Retry;
         case ResultPage::Revive:
             return adsNotWatchedHere == 0 && revivesThisLevel < kMaxRevivesPerLevel &&
                            r < kReviveChance

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Game.h"
+#include "app/GameScene.h"
+#include "app/GameSession.h"
+#include "app/PagePlayer.h"
+#include "app/PageRewards.h"
+#include "app/ReportStream.h"
+#include "common/TempDir.h"
+#include "config/I18NManager.h"
+#include "framework/data/PlayerData.h"
+#include "host/core/Runtime.h"
+#include "host/device/Paths.h"
+#include "host/device/Preferences.h"
+#include "host/physics/PointerInput.h"
+#include "host/ui/UiSystem.h"
+#include "screens/launch/GameLaunch.h"
+#include "vendors/Simulators.h"
+#include "vendors/analytics/EventJournal.h"
+#include "vendors/sim/AdScenario.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Rewarded videos that always fill at once and end as `show` says
+// ("complete" or "closed_early"); no interstitials, no attribution.
+json Scenario(const std::string& show) {
+    json shows = json::array();
+    for (int i = 0; i < 50; ++i)
+        shows.push_back(show);
+    return {{"name", "pages"},
+            {"mediation",
+             {{"initSeconds", 0.1},
+              {"networks", {{{"name", "AppLovin"}, {"fixedEcpm", 10}, {"latency", {0.1, 0.1}}}}},
+              {"rewarded",
+               {{"fillRate", 1}, {"displayFailRate", 0}, {"shows", shows}, {"durationSeconds", 1}}},
+              {"interstitial", {{"fillRate", 0}}}}},
+            {"kwai",
+             {{"initSeconds", 0.1},
+              {"rewarded", {{"fillRate", 0}}},
+              {"interstitial", {{"fillRate", 0}}}}},
+            {"attribution", {{"delaySeconds", -1}}}};
+}
+
+// The whole game headless: the game scene with its launch and pages over
+// the shipped levels, the SDK layer over simulated SDKs run by a scenario,
+// and the UI's pointer routing in front of the board, as the display sets it
+// up.
+class PagesAutoplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::Paths::Configure(temp_ / "data", app::ResourcesRoot());
+        setenv("PARKLANE_PACKAGE_DIR", app::PackageRoot().c_str(), 1);
+        Tessora::Cfg::I18NManager::ResetForTests();
+    }
+    void TearDown() override {
+        ui_.reset();
+        input_.reset();
+        sims_.reset();
+        session_.reset();
+        Tessora::Cfg::I18NManager::ResetForTests();
+        host::Paths::ResetForTests();
+    }
+
+    void Start(const json& scenario, uint64_t seed) {
+        app::SessionSettings s;
+        s.resourcesRoot = app::ResourcesRoot();
+        s.seed = seed;
+        s.preferences = std::make_unique<host::MemoryPreferences>();
+        s.startLevel = 1;
+        s.sdkLayer = true;
+        s.gameScene = true;
+        s.appVersion = "9.8.7";
+        session_ = std::make_unique<app::GameSession>(std::move(s));
+        std::string error;
+        const auto parsed = vendors::sim::ParseAdScenario(scenario, error);
+        ASSERT_EQ(error, "");
+        sims_ = std::make_unique<vendors::Simulators>(
+            vendors::InstallSimulators(session_->Runtime(), parsed, seed, temp_ / "data"));
+        session_->Runtime().SetScreenSize(540, 960);
+        input_ = std::make_unique<host::PointerInput>(session_->Runtime());
+        ui_ = std::make_unique<host::UiSystem>(session_->Runtime());
+        ui_->Attach(*input_);
+    }
+
+    app::PlayResult Play(int64_t levels, app::ReportStream* stream = nullptr) {
+        app::PagePlaySettings play;
+        play.attempts = levels;
+        play.input = input_.get();
+        play.stream = stream;
+        play.frameLimit = 60 * 60 * 20;  // twenty minutes of game time at most
+        if (sims_->journal)
+            play.analyticsLog = sims_->journal->LogFile();
+        return app::PlayThroughPages(*session_, play);
+    }
+
+    // Every record's money moved as its grants say, and the run's too.
+    static void ExpectBalanceHolds(const json& report) {
+        ASSERT_TRUE(report.contains("levels"));
+        int64_t sum = 0;
+        for (const json& level : report["levels"]) {
+            const int64_t moved =
+                level["moneyAfter"].get<int64_t>() - level["moneyBefore"].get<int64_t>();
+            EXPECT_EQ(moved, app::GrantsOf(level)) << level.dump();
+            sum += app::GrantsOf(level);
+        }
+        EXPECT_EQ(report["finalBalance"].get<int64_t>() -
+                      report["balanceCheck"]["moneyAtStart"].get<int64_t>(),
+                  sum);
+        EXPECT_TRUE(report["balanceCheck"]["holds"].get<bool>());
+    }
+
+    testing_support::TempDir temp_{"pages-autoplay"};
+    std::unique_ptr<app::GameSession> session_;
+    std::unique_ptr<vendors::Simulators> sims_;
+    std::unique_ptr<host::PointerInput> input_;
+    std::unique_ptr<host::UiSystem> ui_;
+};
+
+TEST_F(PagesAutoplayTest, WatchedAdsPayThreeTimesAndTheBalanceIsTheSumOfTheGrants) {
+    Start(Scenario("complete"), 5);
+    const app::PlayResult result = Play(4);
+    const json& report = result.report;
+    ASSERT_TRUE(report["launched"].get<bool>());
+    ASSERT_EQ(report["played"], 4);
+    ExpectBalanceHolds(report);
+    int watched = 0;
+    for (const json& level : report["levels"]) {
+        ASSERT_FALSE(level["presses"].empty()) << level.dump();
+        EXPECT_FALSE(level["page"].is_null());
+        EXPECT_GT(level["moneyAfter"].get<int64_t>(), level["moneyBefore"].get<int64_t>());
+        for (const json& press : level["presses"]) {
+            EXPECT_EQ(press["reward"], press["pageReward"]);  // the page shows what is due
+            if (press.contains("placement")) {
+                EXPECT_EQ(press["outcome"], "watched") << press.dump();
+                ++watched;
+            }
+        }
+    }
+    EXPECT_GT(watched, 0);
+    // Each watched video is counted half a second after its revenue; the
+    // run may end before the last one is.
+    EXPECT_GE(report["Vovuro_RvCount"].get<int>(), watched - 1);
+    EXPECT_LE(report["Vovuro_RvCount"].get<int>(), watched);
+    EXPECT_EQ(report["language"], "US");
+    EXPECT_TRUE(report["analyticsEvents"].is_object());
+    EXPECT_EQ(Tessora::Data::PlayerData::GetMoney(), report["finalBalance"].get<int64_t>());
+}
+
+TEST_F(PagesAutoplayTest, AdsClosedEarlyPayNothingAndThePlainButtonMovesOn) {
+    Start(Scenario("closed_early"), 5);
+    const json report = Play(3).report;
+    ASSERT_EQ(report["played"], 3);
+    ExpectBalanceHolds(report);
+    int notWatched = 0;
+    for (const json& level : report["levels"]) {
+        for (const json& press : level["presses"]) {
+            if (press.contains("placement")) {
+                EXPECT_EQ(press["outcome"], "not watched") << press.dump();
+                ++notWatched;
+            }
+        }
+        // Each level ends with a plain button, since the ads never pay.
+        const std::string last = level["presses"].back()["button"];
+        EXPECT_TRUE(last == "Next" || last == "Retry" || last == "GiveUp") << last;
+    }
+    EXPECT_GT(notWatched, 0);
+}
+
+TEST_F(PagesAutoplayTest, TheStreamedReportKeepsNoLevelsInMemoryAndHoldsThemOnDisk) {
+    Start(Scenario("complete"), 8);
+    app::ReportStream stream;
+    ASSERT_TRUE(stream.Open(temp_ / "report.json", {{"seed", 8}}));
+    app::PlayResult result = Play(2, &stream);
+    EXPECT_FALSE(result.report.contains("levels"));
+    json tail = result.report;
+    tail.erase("seed");
+    ASSERT_TRUE(stream.Close(tail));
+    std::ifstream in(temp_ / "report.json");
+    const json report = json::parse(in);
+    EXPECT_EQ(report["seed"], 8);
+    ASSERT_EQ(report["levels"].size(), 2u);
+    ExpectBalanceHolds(report);
+}
+
+TEST_F(PagesAutoplayTest, TheGameSceneLaunchesOnceWithItsLoadingPage) {
+    Start(Scenario("complete"), 2);
+    const json report = Play(1).report;
+    const auto* launch = app::GameScene::Launch(session_->Runtime());
+    ASSERT_NE(launch, nullptr);
+    EXPECT_TRUE(launch->IsLaunched);
+    EXPECT_FALSE(launch->Failed());
+    EXPECT_NE(app::GameScene::Canvas(session_->Runtime()), nullptr);
+}
+
+}  // namespace
