@@ -17,7 +17,6 @@
 #include "puzzle/control/FillController.h"
 #include "puzzle/control/SortController.h"
 #include "puzzle/services/GamePlayService.h"
-#include "sdk/ads/AdController.h"
 
 namespace app {
 
@@ -29,7 +28,7 @@ using nlohmann::json;
 
 namespace {
 
-// The win page opens 1.3 s after the result; the next level follows it.
+// A moment after the result, as a result page would take, the next level.
 constexpr int64_t kFramesAfterResult = 78;
 // A level's board scene is there a frame after the load; one still missing
 // after this many frames cannot be loaded.
@@ -54,38 +53,7 @@ struct Attempt {
     std::chrono::steady_clock::time_point wallStart;
     bool boardSeen = false;
     int64_t decidedFrame = -1;
-    // The win screen's rewarded ad, asked for after a won level (see below).
-    host::Task<bool> winAd;
 };
-
-// Until the win page exists, the bot asks for its rewarded ad after each won
-// level, so a headless run takes the whole ad path. Nothing is granted; the
-// outcome goes to the log and the report ("winScreenAd").
-void AskForWinScreenAd(Attempt& attempt) {
-    Tessora::Ads::AdController* ads = Tessora::Ads::AdController::Instance();
-    if (!ads) {
-        attempt.entry["winScreenAd"] = "no ad controller";
-        return;
-    }
-    attempt.winAd = ads->ShowRewardVideoAd(std::string(Tessora::Ads::AdPlacements::WinScreen));
-}
-
-// True once the ad (if any) has ended; writes its outcome into the entry.
-bool WinScreenAdEnded(Attempt& attempt) {
-    if (!attempt.winAd.Valid() || !attempt.winAd.IsCompleted())
-        return !attempt.winAd.Valid();
-    std::string outcome;
-    try {
-        outcome = attempt.winAd.Result() ? "watched" : "not watched";
-    } catch (const std::exception& e) {
-        outcome = std::string("failed: ") + e.what();
-    }
-    attempt.winAd = {};
-    attempt.entry["winScreenAd"] = outcome;
-    host::log::Info("Autoplay: the win screen's rewarded ad on level {}: {} (nothing granted)",
-                    attempt.entry["levelNumber"].get<int>(), outcome);
-    return true;
-}
 
 Attempt NewAttempt(const Core::Services::GamePlay::GamePlayService& service,
                    const host::Runtime& runtime, int64_t frame) {
@@ -272,12 +240,8 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
             attempt.entry["frames"] = frames;
             attempt.entry["seconds"] = runtime.Time().time - attempt.startTime;
             attempt.entry["wallSeconds"] = wall.count();
-            if (bot && *flow.Decided() == LevelOutcome::Complete)
-                AskForWinScreenAd(attempt);
         }
-        // The win page waits for its ad before the next level comes.
-        if (attempt.decidedFrame >= 0 && frame - attempt.decidedFrame >= kFramesAfterResult &&
-            WinScreenAdEnded(attempt)) {
+        if (attempt.decidedFrame >= 0 && frame - attempt.decidedFrame >= kFramesAfterResult) {
             if (record()) {
                 finished = true;
                 break;

@@ -47,17 +47,15 @@ struct PlayResult {
     bool interrupted = false;
 };
 
-// Starts the session and plays: after a win the next level loads, after a
-// loss or when the moves ran out the same one again (what the win and lose
-// pages will do), each a moment after the result as the pages would take.
+// Plays the board alone, without the game's pages (the level checker and
+// the board's own tests): after a win the next level loads, after a loss or
+// when the moves ran out the same one again, each a moment after the
+// result. The game itself goes through its pages (PlayThroughPages).
 // A level loaded from outside (the R, N and P keys) ends the attempt being
 // played without an entry and starts a new one.
 // Every decided attempt adds {"levelNumber", "index", "scene", "result",
 // "movesUsed", "moveCount", "fillAttempts", "frames", "seconds",
-// "wallSeconds", "initialBoard"} to the report. With the bot, a won level
-// also asks the ad controller for the win screen's rewarded ad before the
-// next level loads, and its entry says how that ended ("winScreenAd":
-// "watched", "not watched", or "no ad controller" without the SDK layer).
+// "wallSeconds", "initialBoard"} to the report.
 PlayResult PlayLevels(GameSession& session, const PlaySettings& settings);
 
 // The board as it stands: every lot with its seats' colours, and the

@@ -1,9 +1,11 @@
 #include "app/PagePlayer.h"
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "app/Autoplayer.h"
 #include "app/FramePacer.h"
@@ -51,6 +53,10 @@ constexpr int kMaxTapTries = 3;
 // An ad that never answers: the bot stops waiting and records it.
 constexpr int64_t kAdWaitFrames = 60 * 120;
 constexpr int kReviveMoves = 10;
+// The first board is there a frame after the load; one still missing after
+// this many frames cannot be loaded.
+constexpr int64_t kFramesForABoard = 30;
+constexpr std::chrono::milliseconds kStartUpFrameWait{2};
 
 // The result page up now, if any.
 struct PageView {
@@ -181,7 +187,7 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
     FramePacer pacer(settings.fast);
     int64_t frame = 0, played = 0, completed = 0, pageGrants = 0;
     int64_t runMoneyStart = 0;
-    bool launched = false, finished = false;
+    bool launched = false, finished = false, anyBoard = false;
     std::optional<Press> press;
     std::optional<int64_t> pageSeenFrame;
     int adsNotWatchedHere = 0;
@@ -403,8 +409,22 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
         }
         runtime.Step(pacer.Next(runtime));
         ++frame;
+        // The start-up reads the asset package on a worker thread; a fast
+        // run gives it real time, so the launch takes the game time it would
+        // on a device instead of racing ahead of the disk.
+        if (settings.fast && !launched)
+            std::this_thread::sleep_for(kStartUpFrameWait);
         if (settings.afterFrame)
             settings.afterFrame(frame);
+        anyBoard = anyBoard || SortController::Find(runtime);
+        if (!anyBoard && frame == kFramesForABoard && !runtime.Scenes().HasPendingLoad()) {
+            host::log::Error(
+                "Level {}: its board scene {} did not load; nothing to play, "
+                "stopping",
+                service->LevelNumber(), service->CurrentLevel().scene);
+            result.started = false;
+            break;
+        }
     }
     if (!launched && !stopping() && !finished)
         host::log::Error("Autoplay: the game never launched; nothing was played");

@@ -21,6 +21,9 @@ void ReportStream::WriteMembers(const nlohmann::json& members, bool& first) {
 
 bool ReportStream::Open(const std::filesystem::path& path, const nlohmann::json& head) {
     path_ = path;
+    std::error_code made;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), made);  // a new folder is fine
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) {
         error_ = "cannot open " + path.string() + ": " + std::strerror(errno);

@@ -140,17 +140,18 @@ stop-during-start)
   ;;
 language)
   # The country is stored as the login stores it, and the game starts in its
-  # language, this run and the next.
-  run --headless --fast --frames 10 --data-dir "$work/data" --language br
+  # language, this run and the next (the launch picks it once it is under
+  # way, so the runs last a few hundred frames).
+  run --headless --fast --frames 600 --data-dir "$work/data" --language br
   [ "$(code)" = 0 ] || fail "--language br: exit $(code): $(tail -2 "$work/err")"
   grep -q "i18n InitLanguage countryCode:BR" "$work/err" || fail "not stored upper case"
   grep -q "Game language BR in effect" "$work/err" || fail "BR not in effect: $(grep -i language "$work/err")"
-  run --headless --fast --frames 10 --data-dir "$work/data"
+  run --headless --fast --frames 600 --data-dir "$work/data"
   grep -q "Game language BR in effect" "$work/err" || fail "the next run forgot BR"
-  run --headless --fast --frames 10 --data-dir "$work/data" --language=TH
+  run --headless --fast --frames 600 --data-dir "$work/data" --language=TH
   grep -q "Game language TH in effect" "$work/err" || fail "TH not in effect"
   # No stored country: the default language.
-  run --headless --fast --frames 10 --data-dir "$work/fresh"
+  run --headless --fast --frames 600 --data-dir "$work/fresh"
   grep -q "Game language US in effect" "$work/err" || fail "a fresh install is not in US"
   # A country without a language is a usage error, and nothing runs.
   run --headless --fast --frames 10 --data-dir "$work/data" --language DE
@@ -177,12 +178,14 @@ ad-scenario)
   [ "$(code)" = 2 ] || fail "exit $(code) for an empty --ad-scenario"
   ;;
 sdk-ad-path)
-  # A won level asks for the win screen's rewarded ad; the scripted view runs
-  # through the ad controller, the adapters and the trackers into the journal.
+  # The bot takes the win page's watch-ad button (seed 1 does on the first
+  # level); the scripted view runs through the ad controller, the adapters
+  # and the trackers into the journal, and the page pays three times.
   run --headless --fast --autoplay 3 --seed 1 --data-dir "$work/data" --report "$work/report.json" \
     --ad-scenario "$fixtures/rewarded-view.json"
   [ "$(code)" = 0 ] || fail "exit $(code): $(tail -3 "$work/err")"
-  grep -q '"winScreenAd": "watched"' "$work/report.json" || fail "no watched win screen ad in the report"
+  grep -q '"button":"WinWatchAd","outcome":"watched"' "$work/report.json" || fail "no watched win page ad in the report"
+  grep -q '"holds":true' "$work/report.json" || fail "the balance does not match the grants"
   events="$work/data/analytics/events.jsonl"
   [ -s "$events" ] || fail "no analytics journal at $events"
   line() { grep "\"name\":\"$1\"" "$events" | grep -q "$2" || fail "no $1 line with $2"; }
@@ -198,16 +201,17 @@ sdk-ad-path)
   grep '"kind":"user_set"' "$events" | grep -q '"rewardvideo_amount":1' || fail "no counters in the user properties"
   ;;
 sdk-debug)
-  # Nothing fills: the win screen's ad is not watched, unless --debug says
-  # every rewarded request succeeds.
+  # Nothing fills: the win page's ad is not watched and the bot takes Next,
+  # unless --debug says every rewarded request succeeds.
   run --headless --fast --autoplay 1 --seed 1 --data-dir "$work/plain" --report "$work/plain.json" \
     --ad-scenario "$fixtures/../../../assets/ad_scenarios/no-fill.json"
   [ "$(code)" = 0 ] || fail "exit $(code) without --debug"
-  grep -q '"winScreenAd": "not watched"' "$work/plain.json" || fail "an ad was watched with no fill"
+  grep -q '"button":"WinWatchAd","outcome":"not watched"' "$work/plain.json" || fail "an ad was watched with no fill"
+  grep -q '"button":"Next","outcome":"pressed"' "$work/plain.json" || fail "no Next after the ad that did not fill"
   run --headless --fast --autoplay 1 --seed 1 --log-level error --debug --data-dir "$work/debug" \
     --report "$work/debug.json" --ad-scenario "$fixtures/../../../assets/ad_scenarios/no-fill.json"
   [ "$(code)" = 0 ] || fail "exit $(code) with --debug"
-  grep -q '"winScreenAd": "watched"' "$work/debug.json" || fail "--debug did not make the ad succeed"
+  grep -q '"button":"WinWatchAd","outcome":"watched"' "$work/debug.json" || fail "--debug did not make the ad succeed"
   grep -q "init max" "$work/err" || fail "--debug did not turn the full log on"
   run --headless --debug=yes
   [ "$(code)" = 2 ] || fail "exit $(code) for --debug=yes"

@@ -6,6 +6,7 @@
 #include "config/AudioStates.h"
 #include "config/I18NManager.h"
 #include "config/LanguageDataLoader.h"
+#include "config/LanguageType.h"
 #include "framework/core/EventNames.h"
 #include "framework/core/Nectra.h"
 #include "framework/data/PlayerData.h"
@@ -50,6 +51,15 @@ host::Task<void> CreateFlyEffect() {
     co_await create;
 }
 
+host::Task<void> InitLanguage(std::string country) {
+    using Tessora::Cfg::I18NManager;
+    auto init = I18NManager::InitLanguage(country);
+    co_await init;
+    host::log::Info("Game language {} in effect with {} texts",
+                    Tessora::Cfg::LanguageTypeName(I18NManager::Current()),
+                    I18NManager::Texts().size());
+}
+
 host::Task<void> OpenPage(std::string name) {
     auto open = Nectra::OpenPageAsync(name);
     Tessora::Page::PageBase* page = co_await open;
@@ -89,9 +99,7 @@ LaunchSteps LaunchSteps::Game() {
         return met->Init();
     };
     s.storedCountry = [] { return Tessora::Data::PlayerData::GetCountry().value_or(""); };
-    s.initLanguage = [](std::string country) {
-        return Tessora::Cfg::I18NManager::InitLanguage(std::move(country));
-    };
+    s.initLanguage = [](std::string country) { return InitLanguage(std::move(country)); };
     s.lookUpText = [](std::string_view key) { return Tessora::Cfg::I18NManager::GetValue(key); };
     s.loadAudioSwitches = [] { Tessora::Audio::AudioStates::Instance().LoadStates(); };
     s.createFlyEffect = [] { return CreateFlyEffect(); };
