@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <stdexcept>
 
 #include "config/LanguageType.h"
 
@@ -58,6 +59,8 @@ std::string UsageText() {
            "  --debug              SDK debug mode: full log, every rewarded ad counts as watched\n"
            "  --backend URL        the game backend's base address (http or https)\n"
            "  --csv FILE           with --check-levels: write the difficulty table as CSV\n"
+           "  --screenshot-every SECONDS DIR\n"
+           "                       a picture every SECONDS of game time into DIR (a film strip)\n"
            "  --help               show this text\n";
 }
 
@@ -221,6 +224,30 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.csvPath = value;
+        } else if (name == "--screenshot-every") {
+            // A film strip: the seconds between pictures, then the folder.
+            if (!takeValue())
+                return result;
+            double seconds = 0;
+            try {
+                size_t used = 0;
+                seconds = std::stod(value, &used);
+                if (used != value.size())
+                    seconds = 0;
+            } catch (const std::exception&) {
+                seconds = 0;
+            }
+            if (!(seconds > 0) || seconds > 3600) {
+                result.error =
+                    "--screenshot-every needs seconds above 0 (up to 3600), not '" + value + "'";
+                return result;
+            }
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+                result.error = "--screenshot-every needs a folder after the seconds";
+                return result;
+            }
+            o.filmSeconds = seconds;
+            o.filmDir = args[++i];
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;

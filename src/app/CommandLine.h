@@ -38,6 +38,11 @@ struct Options {
     std::string backendUrl;
     // --csv: the level check's difficulty table goes to this file too.
     std::string csvPath;
+
+    // --screenshot-every SECONDS DIR: a picture every SECONDS of game time
+    // into DIR, a film strip of the run.
+    std::optional<double> filmSeconds;
+    std::string filmDir;
 };
 
 struct ParseResult {

@@ -331,7 +331,31 @@ int RunGame(const Options& options) {
     play.stream = stream.IsOpen() ? &stream : nullptr;
     if (sdks.journal)
         play.analyticsLog = sdks.journal->LogFile();
+    // The film strip: a picture every so many seconds of game time.
+    int64_t filmFrames = 0;
+    double nextFilmShot = 0;
+    if (options.filmSeconds) {
+        std::error_code made;
+        std::filesystem::create_directories(options.filmDir, made);
+        if (made) {
+            std::fprintf(stderr, "parklane: --screenshot-every %s: %s\n", options.filmDir.c_str(),
+                         made.message().c_str());
+            return 1;
+        }
+        play.afterFrame = [&](int64_t) {
+            const double now = game.Runtime().Time().time;
+            if (now + 1e-9 < nextFilmShot)
+                return;
+            nextFilmShot = now + *options.filmSeconds;
+            char name[64];
+            std::snprintf(name, sizeof name, "strip-%05lld-%07.2fs.png",
+                          static_cast<long long>(filmFrames++), now);
+            SaveScreenshot(display, std::filesystem::path(options.filmDir) / name);
+        };
+    }
     const PlayResult result = PlayThroughPages(game, play);
+    if (options.filmSeconds)
+        host::log::Info("Film strip: {} pictures in {}", filmFrames, options.filmDir);
     host::log::Info("Parklane stopped after {} frames", result.frames);
     if (!result.started && !result.interrupted) {
         std::fprintf(stderr,

@@ -34,6 +34,16 @@ TEST(CommandLineTest, ReadsTheBotAndCheckerOptions) {
     EXPECT_FALSE(check.options.autoplay.has_value());
     EXPECT_EQ(ParseCommandLine({"--check-levels"}).options.seeds, 5);
 
+    const auto strip =
+        ParseCommandLine({"--headless", "--screenshot-every", "0.25", "film", "--autoplay", "2"});
+    EXPECT_EQ(strip.error, "");
+    ASSERT_TRUE(strip.options.filmSeconds.has_value());
+    EXPECT_DOUBLE_EQ(*strip.options.filmSeconds, 0.25);
+    EXPECT_EQ(strip.options.filmDir, "film");
+    EXPECT_EQ(strip.options.autoplay, 2);
+    const auto inlineStrip = ParseCommandLine({"--screenshot-every=2", "film"});
+    EXPECT_EQ(inlineStrip.error, "");
+    EXPECT_DOUBLE_EQ(inlineStrip.options.filmSeconds.value_or(0), 2.0);
     const auto shot = ParseCommandLine({"--headless", "--frames", "120", "--screenshot", "s.png"});
     ASSERT_EQ(shot.error, "");
     EXPECT_EQ(shot.options.screenshotPath, "s.png");
@@ -91,6 +101,13 @@ TEST(CommandLineTest, RejectsBadInputWithAClearMessage) {
         {{"--size", "540x99999"}, "--size needs WIDTHxHEIGHT"},
         {{"--ad-scenario"}, "--ad-scenario needs a value"},
         {{"--ad-scenario="}, "--ad-scenario needs a file name"},
+        {{"--screenshot-every", "0", "strip"}, "--screenshot-every needs seconds above 0"},
+        {{"--screenshot-every", "-1", "strip"}, "--screenshot-every needs seconds above 0"},
+        {{"--screenshot-every", "half", "strip"}, "--screenshot-every needs seconds above 0"},
+        {{"--screenshot-every", "0.5s", "strip"}, "--screenshot-every needs seconds above 0"},
+        {{"--screenshot-every", "1"}, "--screenshot-every needs a folder after the seconds"},
+        {{"--screenshot-every", "1", "--fast"}, "--screenshot-every needs a folder"},
+        {{"--screenshot-every"}, "--screenshot-every needs a value"},
     };
     for (const auto& c : cases) {
         const auto r = ParseCommandLine(c.args);

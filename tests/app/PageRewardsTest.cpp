@@ -145,9 +145,13 @@ TEST(ReportStreamTest, ARunWithoutLevelsStillGivesADocument) {
 }
 
 TEST(ReportStreamTest, AnUnwritablePlaceSaysWhy) {
+    const testing_support::TempDir temp("report-stream-blocked");
+    std::ofstream(temp / "file") << "a file, not a folder";
+    const auto path = temp / "file" / "report.json";
     app::ReportStream stream;
-    EXPECT_FALSE(stream.Open("/nonexistent-folder/report.json", json::object()));
-    EXPECT_NE(stream.Error().find("/nonexistent-folder/report.json"), std::string::npos);
+    EXPECT_FALSE(stream.Open(path, json::object()));
+    EXPECT_FALSE(stream.IsOpen());
+    EXPECT_NE(stream.Error().find(path.string()), std::string::npos);
 }
 
 }  // namespace

@@ -226,6 +226,21 @@ backend-address)
   [ "$(code)" = 0 ] || fail "no backend: exit $(code)"
   grep -q "MetMgr: backend http://127.0.0.1:9" "$work/err" || fail "the address was not used"
   ;;
+film-strip)
+  # --screenshot-every: a picture every half second of game time, named by
+  # their order and time; bad seconds or a missing folder are usage errors.
+  run --headless --fast --autoplay 1 --seed 5 --data-dir "$work/data" --screenshot-every 0.5 "$work/strip"
+  [ "$(code)" = 0 ] || fail "exit $(code): $(tail -2 "$work/err")"
+  count=$(ls "$work/strip" | grep -c '^strip-[0-9]*-[0-9.]*s\.png$')
+  [ "$count" -ge 10 ] || fail "only $count pictures in the strip"
+  [ -s "$work/strip/strip-00000-0000.02s.png" ] || fail "no first picture: $(ls "$work/strip" | head -2)"
+  grep -q "Film strip: $count pictures" "$work/err" || fail "the log does not count the pictures"
+  run --headless --screenshot-every 0 "$work/strip"
+  [ "$(code)" = 2 ] || fail "exit $(code) for 0 seconds"
+  run --headless --screenshot-every 1
+  [ "$(code)" = 2 ] || fail "exit $(code) without a folder"
+  grep -q -- "--screenshot-every needs a folder" "$work/err" || fail "no message: $(head -1 "$work/err")"
+  ;;
 *)
   fail "unknown case"
   ;;
