@@ -4,6 +4,8 @@
 #include "screens/components/CanvasMatch.h"
 #include "screens/components/ImageColorModifier.h"
 #include "screens/effects/UIParticleMove.h"
+#include "screens/money/ButtonTixian.h"
+#include "screens/money/UIFirstAward.h"
 #include "screens/money/UiMoneyBar.h"
 
 namespace Screens {
@@ -13,6 +15,8 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Components::CanvasMatch>();
     registry.Register<Components::ImageColorModifier>();
     registry.Register<Money::UiMoneyBar>();
+    registry.Register<Money::UIFirstAward>();
+    registry.Register<Money::ButtonTixian>();
 }
 
 }  // namespace Screens

@@ -7,7 +7,8 @@ class ComponentRegistry;
 namespace Screens {
 
 // Registers the screens' components under their template type names:
-// "UIParticleMove", "CanvasMatch", "ImageColorModifier", "UiMoneyBar".
+// "UIParticleMove", "CanvasMatch", "ImageColorModifier", "UiMoneyBar",
+// "UIFirstAward", "ButtonTixian".
 void RegisterComponents(host::ComponentRegistry& registry);
 
 }  // namespace Screens
