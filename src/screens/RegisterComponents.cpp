@@ -7,6 +7,8 @@
 #include "screens/launch/GameLaunch.h"
 #include "screens/launch/LoadingUI.h"
 #include "screens/hud/GamePlayScreen.h"
+#include "screens/money/ButtonTixian.h"
+#include "screens/money/UIFirstAward.h"
 #include "screens/money/UiMoneyBar.h"
 #include "screens/results/LoseScreen.h"
 #include "screens/results/WinScreen.h"
@@ -29,6 +31,8 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Settings::UIPrivacy>();
     registry.Register<Settings::UIDebug>();
     registry.Register<Hud::GamePlayScreen>();
+    registry.Register<Money::UIFirstAward>();
+    registry.Register<Money::ButtonTixian>();
 }
 
 }  // namespace Screens

@@ -26,8 +26,8 @@ TEST(ScreenComponentNames, EveryScreenComponentIsBuiltByTheNameItReports) {
     Screens::RegisterComponents(registry);
     testing_support::ExpectEveryComponentBuiltByItsName(
         registry, {"UIParticleMove", "CanvasMatch", "ImageColorModifier", "LoadingUI", "GameLaunch",
-                   "UiMoneyBar", "WinScreen", "LoseScreen", "GamePlayScreen", "SettingsScreen",
-                   "UIPrivacy", "UIDebug"});
+                   "UiMoneyBar", "UIFirstAward", "ButtonTixian", "WinScreen", "LoseScreen",
+                   "GamePlayScreen", "SettingsScreen", "UIPrivacy", "UIDebug"});
 }
 
 TEST(CanvasMatchTest, ScreensFromSixTenthsAsWideAsTallMatchHeightNarrowerOnesWidth) {
