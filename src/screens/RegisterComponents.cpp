@@ -4,6 +4,7 @@
 #include "screens/components/CanvasMatch.h"
 #include "screens/components/ImageColorModifier.h"
 #include "screens/effects/UIParticleMove.h"
+#include "screens/money/UiMoneyBar.h"
 #include "screens/results/LoseScreen.h"
 #include "screens/results/WinScreen.h"
 
@@ -13,6 +14,7 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Effects::UIParticleMove>();
     registry.Register<Components::CanvasMatch>();
     registry.Register<Components::ImageColorModifier>();
+    registry.Register<Money::UiMoneyBar>();
     registry.Register<Results::WinScreen>();
     registry.Register<Results::LoseScreen>();
 }

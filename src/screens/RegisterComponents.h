@@ -7,8 +7,8 @@ class ComponentRegistry;
 namespace Screens {
 
 // Registers the screens' components under their template type names:
-// "UIParticleMove", "CanvasMatch", "ImageColorModifier", "WinScreen",
-// "LoseScreen".
+// "UIParticleMove", "CanvasMatch", "ImageColorModifier", "UiMoneyBar",
+// "WinScreen", "LoseScreen".
 void RegisterComponents(host::ComponentRegistry& registry);
 
 }  // namespace Screens
