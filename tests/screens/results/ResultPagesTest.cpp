@@ -9,6 +9,8 @@
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/ParticleSystem.h"
 #include "host/ui/Text.h"
+#include "screens/effects/UIParticleMove.h"
+#include "screens/money/UiMoneyBar.h"
 #include "screens/results/LoseScreen.h"
 #include "screens/results/WinScreen.h"
 
@@ -139,6 +141,8 @@ TEST_F(ResultPagesTest, NextRetryAndGiveUpPayTheBaseRewardOnlyAboveOneAndLoadThe
         EXPECT_EQ(Money(), 100 + c.paid);
         EXPECT_EQ(sound_->Count(SoundType::ButtonClickedSound), 1);
         EXPECT_TRUE(IsOpen(name)) << "the page waits half a second";
+        Run(0.3f);
+        EXPECT_TRUE(IsOpen(name)) << "the new level's scene leaves the page to close itself";
         Run(kUntilClosed);
         EXPECT_FALSE(IsOpen(name));
         EXPECT_EQ(game_->loads, 1);
@@ -400,6 +404,48 @@ TEST_F(ResultPagesTest, WithoutAnAdControllerAVideoCountsAsNotWatched) {
     EXPECT_EQ(TipText(), "Ads loading failed, Please try again later.");
     EXPECT_TRUE(page->WatchAdButton()->IsEnabled());
     EXPECT_TRUE(IsOpen("WinScreen"));
+}
+
+}  // namespace
+
+namespace {
+
+// With the money bar and the reward-fly effect living, as in the game.
+class ResultGrantTest : public ResultPagesTest {
+  protected:
+    void SetUp() override {
+        ResultPagesTest::SetUp();
+        auto create = Screens::Effects::UIParticleMove::Create(nullptr);
+        ASSERT_TRUE(Drive(create));
+        effect_ = create.Result();
+        ASSERT_NE(effect_, nullptr);
+        ASSERT_NE(Open<Screens::Money::UiMoneyBar>("UiMoneyBar", {}), nullptr);
+        Run(0.5f);
+    }
+    Screens::Effects::UIParticleMove* effect_ = nullptr;
+};
+
+TEST_F(ResultGrantTest, TheCoinsFlyFromTheWatchAdButtonToTheBarAndTheBarHearsHalfASecondLater) {
+    WinScreen* page = OpenWin({1720, 3});
+    ASSERT_NE(page, nullptr);
+    uiSystem_->Layout();
+    const host::Vec3 from = page->WatchAdButton()->Node().Position();
+    int notices = 0;
+    auto sub =
+        Tessora::Nectra::Listen("EventMoneyUpdate", [&](const Tessora::EventData&) { ++notices; });
+    Tap(page->NextButton());
+    EXPECT_EQ(effect_->Count, 12) << "1720 coins fly as 12";
+    EXPECT_EQ(notices, 0);
+    Run(0.45f);
+    EXPECT_EQ(notices, 0);
+    Run(0.1f);
+    EXPECT_EQ(notices, 1);
+    Run(3);
+    // Back in the pool, the icons wait where they took off.
+    size_t atButton = 0;
+    for (const auto& icon : effect_->Icons())
+        atButton += icon && glm::length(icon->Position() - from) < 1e-2f;
+    EXPECT_GT(atButton, 0u);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class ResultPicturesTest : public resultstest::ResultsTest,
   protected:
     int ScreenWidth() const override { return GetParam().width; }
     int ScreenHeight() const override { return GetParam().height; }
-    std::filesystem::path ResourcesRoot() const override { return PARKLANE_GAME_RESOURCES_DIR; }
+    std::filesystem::path ResourcesRoot() const override { return PARKLANE_RESOURCES_DIR; }
 
     void SetUp() override {
         ResultsTest::SetUp();
