@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "config/I18NManager.h"
+#include "framework/core/EventNames.h"
 #include "host/core/Log.h"
 #include "host/device/UrlOpener.h"
 #include "host/ui/Animator.h"
@@ -127,6 +129,15 @@ TEST_F(GamePlayScreenTest, ALevelLoadResetsTheCounterToItsBudget) {
     EXPECT_EQ(C().level->text, "LV. 7");
     EXPECT_TRUE(C().blueProgress->Node().ActiveSelf());
     EXPECT_FALSE(C().pulse->Enabled());
+}
+
+TEST_F(GamePlayScreenTest, TheLevelChipSpeaksTheLanguageInEffect) {
+    Tessora::Cfg::I18NManager::Set("LV. ", "Nível ");
+    gamePlay_->number = 3;
+    Moves(1);
+    Tessora::Nectra::Publish(Tessora::EventNames::EventOnUpdateLanguage);
+    EXPECT_EQ(C().level->text, "Nível 3");
+    EXPECT_EQ(screen_->MovesLeft(), 19);  // a new language leaves the count alone
 }
 
 TEST_F(GamePlayScreenTest, VehicleCompletedGrantsFortyAfterTheDelaysWithTheNoticeDeferred) {
