@@ -62,6 +62,15 @@ TEST_F(GamePlayScreenTest, EveryControlIsFoundAndTheLevelShows) {
     EXPECT_FALSE(c.previousLevel->Node().ActiveSelf());
 }
 
+TEST_F(GamePlayScreenTest, TapsOnTheBoardAroundTheControlsPassThrough) {
+    // The page covers the screen, but only its controls take pointers.
+    for (const host::Vec2 at :
+         {host::Vec2{270, 480}, host::Vec2{100, 300}, host::Vec2{440, 650}, host::Vec2{270, 60}}) {
+        EXPECT_FALSE(uiSystem_->IsPointerOverUi(at)) << at.x << ", " << at.y;
+    }
+    EXPECT_TRUE(uiSystem_->IsPointerOverUi(CentreOf(C().settings->Node())));
+}
+
 TEST_F(GamePlayScreenTest, BlueAtFourMovesRedWithThePulseAtThree) {
     const auto& c = C();
     Moves(16);
