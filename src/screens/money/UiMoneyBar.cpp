@@ -54,6 +54,16 @@ int64_t UiMoneyBar::CountUpStep(int64_t gained) {
     return gained < 10 ? gained : gained / 9;
 }
 
+float UiMoneyBar::MoneyFontSize(std::string_view text) {
+    size_t characters = 0;
+    for (char c : text)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (characters <= kMoneyFullSizeLength)
+        return kMoneyFontSize;
+    return kMoneyFontSize * static_cast<float>(kMoneyFullSizeLength) /
+           static_cast<float>(characters);
+}
+
 void UiMoneyBar::OnInit() {
     PageBase::OnInit();
     LiveBar() = this;
@@ -107,8 +117,10 @@ void UiMoneyBar::Refresh() {
 }
 
 void UiMoneyBar::ShowMoney(int64_t coins) {
-    if (moneyText_)
-        moneyText_->text = CurrencyFormat::Format(coins, false);
+    if (!moneyText_)
+        return;
+    moneyText_->text = CurrencyFormat::Format(coins, false);
+    moneyText_->fontSize = MoneyFontSize(moneyText_->text);
 }
 
 void UiMoneyBar::OnEntryClicked() {

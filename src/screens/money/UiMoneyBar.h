@@ -37,6 +37,10 @@ class UiMoneyBar : public Tessora::Page::PageBase {
     static constexpr float kMoveInSeconds = 0.3f;
     // A count-up waits this long, then steps once a frame.
     static constexpr float kCountUpDelay = 0.5f;
+    // The balance's type size, kept for texts of up to kMoneyFullSizeLength
+    // characters; longer ones shrink so they stay inside the chip.
+    static constexpr float kMoneyFontSize = 60;
+    static constexpr size_t kMoneyFullSizeLength = 10;
 
     std::string TypeName() const override { return std::string(kTypeName); }
 
@@ -53,6 +57,8 @@ class UiMoneyBar : public Tessora::Page::PageBase {
     static int WorldCoinCount(int32_t amount);
     // How much one frame of a count-up of `gained` coins adds.
     static int64_t CountUpStep(int64_t gained);
+    // The type size of a balance text (UTF-8) on the chip.
+    static float MoneyFontSize(std::string_view text);
 
     // --- controls, for the launch and tests ---
     host::Node* Root() const { return root_; }

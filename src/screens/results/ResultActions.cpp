@@ -12,10 +12,7 @@
 #include "puzzle/services/ISoundService.h"
 #include "puzzle/services/ServiceLocator.h"
 #include "screens/money/CurrencyFormat.h"
-#if __has_include("screens/money/UiMoneyBar.h")
 #include "screens/money/UiMoneyBar.h"
-#define PARKLANE_HAS_MONEY_BAR 1
-#endif
 #include "screens/results/ResultRules.h"
 #include "sdk/ads/AdController.h"
 
@@ -52,14 +49,10 @@ void LoadCurrentLevel(std::string_view page) {
 
 void GrantReward(std::string_view page, int32_t amount, const host::Vec3& from) {
     Tessora::PlayerData::AddMoney(amount, true, kMoneyNoticeDelaySeconds);
-#ifdef PARKLANE_HAS_MONEY_BAR
     if (auto* bar = Money::UiMoneyBar::Instance()) {
         bar->FlyFromWorld(amount, from);
         return;
     }
-#else
-    (void)from;
-#endif
     host::log::Warning("{}: no money bar to fly {} coins to; the balance has them", page, amount);
 }
 

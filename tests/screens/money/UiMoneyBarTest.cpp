@@ -115,6 +115,16 @@ TEST_F(UiMoneyBarTest, TheCountUpStepsAreTheGrantUnderTenElseANinth) {
     EXPECT_EQ(ShownOverTime(*bar, 1), (std::vector<std::string>{"500", "507"}));
 }
 
+TEST(UiMoneyBarRules, LongBalancesShrinkToStayOnTheChip) {
+    EXPECT_FLOAT_EQ(UiMoneyBar::MoneyFontSize("0"), 60);
+    EXPECT_FLOAT_EQ(UiMoneyBar::MoneyFontSize("1,600,000"), 60);
+    EXPECT_FLOAT_EQ(UiMoneyBar::MoneyFontSize("12,345,678"), 60);
+    EXPECT_FLOAT_EQ(UiMoneyBar::MoneyFontSize("123,456,789"), 60.0f * 10 / 11);
+    EXPECT_FLOAT_EQ(UiMoneyBar::MoneyFontSize("1,200,000,000"), 60.0f * 10 / 13);
+    // Characters, not bytes: a symbol of three bytes counts once.
+    EXPECT_FLOAT_EQ(UiMoneyBar::MoneyFontSize("\u20AB12,000,000"), 60.0f * 10 / 11);
+}
+
 TEST_F(UiMoneyBarTest, AGainOfTheWholeBalanceOrWithoutAnAmountShowsTheBalanceAtOnce) {
     UiMoneyBar* bar = OpenBar(0);
     ASSERT_NE(bar, nullptr);
