@@ -5,6 +5,8 @@
 #include "screens/components/ImageColorModifier.h"
 #include "screens/effects/UIParticleMove.h"
 #include "screens/hud/GamePlayScreen.h"
+#include "screens/money/ButtonTixian.h"
+#include "screens/money/UIFirstAward.h"
 #include "screens/money/UiMoneyBar.h"
 #include "screens/results/LoseScreen.h"
 #include "screens/results/WinScreen.h"
@@ -16,6 +18,8 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Components::CanvasMatch>();
     registry.Register<Components::ImageColorModifier>();
     registry.Register<Money::UiMoneyBar>();
+    registry.Register<Money::UIFirstAward>();
+    registry.Register<Money::ButtonTixian>();
     registry.Register<Results::WinScreen>();
     registry.Register<Results::LoseScreen>();
     registry.Register<Hud::GamePlayScreen>();

@@ -8,7 +8,7 @@ namespace Screens {
 
 // Registers the screens' components under their template type names:
 // "UIParticleMove", "CanvasMatch", "ImageColorModifier", "UiMoneyBar",
-// "WinScreen", "LoseScreen", "GamePlayScreen".
+// "UIFirstAward", "ButtonTixian", "WinScreen", "LoseScreen", "GamePlayScreen".
 void RegisterComponents(host::ComponentRegistry& registry);
 
 }  // namespace Screens

@@ -14,7 +14,7 @@ inline host::Node* FindControlNode(const host::Node& page, std::string_view page
                                    std::string_view path) {
     host::Node* node = page.Find(path);
     if (!node)
-        host::log::Error("{}: no control at '{}'; the page goes on without it", pageName, path);
+        host::log::Error("{}: no control at '{}'; carrying on without it", pageName, path);
     return node;
 }
 
@@ -25,7 +25,7 @@ T* FindControl(const host::Node& page, std::string_view pageName, std::string_vi
         return nullptr;
     T* component = node->GetComponent<T>();
     if (!component)
-        host::log::Error("{}: control '{}' has no {}; the page goes on without it", pageName, path,
+        host::log::Error("{}: control '{}' has no {}; carrying on without it", pageName, path,
                          T::kTypeName);
     return component;
 }

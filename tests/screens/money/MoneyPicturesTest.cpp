@@ -10,10 +10,13 @@
 #include <string>
 
 #include "MoneyFixture.h"
+#include "config/LanguageDataLoader.h"
+#include "framework/widgets/Button.h"
 #include "host/render/Display.h"
 #include "host/render/PngWriter.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
+#include "screens/money/UIFirstAward.h"
 #include "screens/money/UiMoneyBar.h"
 
 namespace moneytest {
@@ -138,6 +141,50 @@ TEST_P(MoneyPicturesTest, TheMoneyBarSitsOnScreenWithItsCoinAndBalance) {
         // The white ink stays inside the chip: the balance is not spilt past it.
         const PixelBox right{chip.x1 + 2, chip.y0, std::min(chip.x1 + 80, ScreenWidth()), chip.y1};
         EXPECT_EQ(CountIn(*image, right, white), 0u);
+    }
+}
+
+TEST_P(MoneyPicturesTest, TheFirstAwardPopupFitsWithItsBoxAmountAndButtons) {
+    if (!opened_)
+        GTEST_SKIP() << "SDL could not start even offscreen";
+    struct Case {
+        Tessora::Cfg::LanguageType language;
+        const char* name;
+    };
+    // English, and the language whose title runs longest.
+    for (const Case& c : {Case{Tessora::Cfg::LanguageType::US, "UIFirstAward"},
+                          Case{Tessora::Cfg::LanguageType::TH, "UIFirstAward-th"}}) {
+        SCOPED_TRACE(c.name);
+        Tessora::Cfg::I18NManager::SetCurrent(c.language);
+        Tessora::Cfg::LanguageDataLoader::InitLanguageData();
+        auto* bar = Open<Screens::Money::UiMoneyBar>("UiMoneyBar");
+        ASSERT_NE(bar, nullptr);
+        auto* page = Open<Screens::Money::UIFirstAward>("UIFirstAward", {host::Vec2(0.5f, 0.5f)});
+        ASSERT_NE(page, nullptr);
+        Run(1);
+        const auto image = Picture(Name(c.name));
+        ASSERT_TRUE(image);
+        const PixelBox panel = BoxOf(*page->Root()->Find("PanelFace_img"));
+        const PixelBox title = BoxOf(*page->Root()->Find("ImageTitle/Title_txt"));
+        const PixelBox box = BoxOf(*page->ClosedBox());
+        const PixelBox cash = BoxOf(page->CashText()->Node());
+        const PixelBox free = BoxOf(page->FreeButton()->Node());
+        const PixelBox close = BoxOf(page->CloseButton()->Node());
+        for (const PixelBox* b : {&panel, &title, &box, &cash, &free, &close})
+            EXPECT_TRUE(b->Inside(ScreenWidth(), ScreenHeight()))
+                << b->x0 << "," << b->y0 << " - " << b->x1 << "," << b->y1;
+        const auto white = [](const host::Rgba8& p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+        const auto orange = [](const host::Rgba8& p) {
+            return p.r > 220 && p.g > 100 && p.g < 170 && p.b < 100;
+        };
+        const auto green = [](const host::Rgba8& p) { return p.g > 140 && p.r < 90 && p.b < 130; };
+        EXPECT_GT(CountIn(*image, title, white), 50u);
+        EXPECT_GT(CountIn(*image, box, orange), 200u);
+        EXPECT_GT(CountIn(*image, cash, green), 100u);
+        EXPECT_GT(CountIn(*image, free, white), 30u);   // the label on the green key
+        EXPECT_GT(CountIn(*image, close, white), 10u);  // the cross
+        page->Close();
+        Run(0.1f);
     }
 }
 
