@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/I18NManager.h"
+#include "framework/core/EventNames.h"
 #include "framework/core/Nectra.h"
 #include "framework/data/PlayerData.h"
 #include "framework/widgets/Button.h"
@@ -154,6 +155,9 @@ void GamePlayScreen::BindButtons() {
 }
 
 void GamePlayScreen::Subscribe() {
+    // "LV. " is a text of the table: a new language renames the chip.
+    subs_.push_back(Nectra::Listen(Tessora::EventNames::EventOnUpdateLanguage,
+                                   [this](const Tessora::EventData&) { ShowLevel(); }));
     if (!gamePlay_)
         return;
     subs_.push_back(gamePlay_->LevelResultChanged().Subscribe(
@@ -185,6 +189,10 @@ void GamePlayScreen::ResetCounter() {
         totalMoves_ = movesLeft_ = gamePlay_->CurrentLevel().moveCount;
     }
     Redraw();
+    ShowLevel();
+}
+
+void GamePlayScreen::ShowLevel() {
     if (controls_.level && gamePlay_) {
         controls_.level->text = Tessora::Cfg::I18NManager::GetValue(kLevelPrefixKey) +
                                 std::to_string(gamePlay_->LevelNumber());

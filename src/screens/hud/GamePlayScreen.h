@@ -88,6 +88,7 @@ class GamePlayScreen : public Tessora::Page::PageBase {
     void BindButtons();
     void Subscribe();
     void Redraw();
+    void ShowLevel();
     void PlayClick();
 
     void OnLevelResult(Core::Services::GamePlay::LevelResult result);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "config/I18NManager.h"
+#include "framework/core/EventNames.h"
 #include "host/core/Log.h"
 #include "host/device/UrlOpener.h"
 #include "host/ui/Animator.h"
@@ -58,6 +60,15 @@ TEST_F(GamePlayScreenTest, EveryControlIsFoundAndTheLevelShows) {
     // No debug switch: level skipping stays hidden, as laid out.
     EXPECT_FALSE(c.nextLevel->Node().ActiveSelf());
     EXPECT_FALSE(c.previousLevel->Node().ActiveSelf());
+}
+
+TEST_F(GamePlayScreenTest, TapsOnTheBoardAroundTheControlsPassThrough) {
+    // The page covers the screen, but only its controls take pointers.
+    for (const host::Vec2 at :
+         {host::Vec2{270, 480}, host::Vec2{100, 300}, host::Vec2{440, 650}, host::Vec2{270, 60}}) {
+        EXPECT_FALSE(uiSystem_->IsPointerOverUi(at)) << at.x << ", " << at.y;
+    }
+    EXPECT_TRUE(uiSystem_->IsPointerOverUi(CentreOf(C().settings->Node())));
 }
 
 TEST_F(GamePlayScreenTest, BlueAtFourMovesRedWithThePulseAtThree) {
@@ -127,6 +138,15 @@ TEST_F(GamePlayScreenTest, ALevelLoadResetsTheCounterToItsBudget) {
     EXPECT_EQ(C().level->text, "LV. 7");
     EXPECT_TRUE(C().blueProgress->Node().ActiveSelf());
     EXPECT_FALSE(C().pulse->Enabled());
+}
+
+TEST_F(GamePlayScreenTest, TheLevelChipSpeaksTheLanguageInEffect) {
+    Tessora::Cfg::I18NManager::Set("LV. ", "Nível ");
+    gamePlay_->number = 3;
+    Moves(1);
+    Tessora::Nectra::Publish(Tessora::EventNames::EventOnUpdateLanguage);
+    EXPECT_EQ(C().level->text, "Nível 3");
+    EXPECT_EQ(screen_->MovesLeft(), 19);  // a new language leaves the count alone
 }
 
 TEST_F(GamePlayScreenTest, VehicleCompletedGrantsFortyAfterTheDelaysWithTheNoticeDeferred) {

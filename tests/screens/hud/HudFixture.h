@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/I18NManager.h"
 #include "config/RegisterComponents.h"
 #include "framework/FrameworkFixture.h"
 #include "framework/core/Nectra.h"
@@ -165,6 +166,7 @@ class HudTest : public fwtest::FrameworkTest {
         Core::Locator::ServiceLocator::Reset();
         FrameworkTest::TearDown();
         Tessora::PlayerData::SetPreferences(nullptr);
+        Tessora::Cfg::I18NManager::ResetForTests();
     }
 
     virtual bool RegisterServices() const { return true; }

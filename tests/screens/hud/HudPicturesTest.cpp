@@ -3,7 +3,8 @@
 // and a wide 1280 x 800 window. Each picture goes to the test's folder and,
 // when PARKLANE_PICTURES_DIR is set, there too. The checks: every control is
 // on the screen, none sits under the money bar, and the middle of the screen
-// (where the board is) stays clear.
+// (where the board is) stays clear. The same set-up shows that the page
+// stays over level loads.
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,23 @@ TEST_P(HudPicturesTest, TheHudSitsOnScreenAroundTheBoardAndBesideTheMoneyBar) {
         EXPECT_FALSE(r.Overlaps(middle));
         EXPECT_FALSE(r.Overlaps(barRect));
     }
+}
+
+// The page is resident: a level load replaces the board's scene under it,
+// and the counter starts again from the new level's budget.
+TEST_P(HudPicturesTest, ALevelLoadKeepsThePageAndResetsItsCounter) {
+    GamePlayScreen* hud = Open<GamePlayScreen>("GamePlayScreen");
+    ASSERT_NE(hud, nullptr);
+    auto& service =
+        Core::Locator::ServiceLocator::Current()->Get<Core::Services::GamePlay::IGamePlayService>();
+    service.RaiseMoveMade();
+    ASSERT_EQ(hud->MovesLeft(), hud->TotalMoves() - 1);
+    service.NextLevel();
+    Run(0.2f);
+    EXPECT_TRUE(Tessora::Page::PageManager::Instance()->IsPageOpen("GamePlayScreen"));
+    EXPECT_EQ(hud->GetControls().level->text, "LV. 2");
+    EXPECT_EQ(hud->TotalMoves(), service.CurrentLevel().moveCount);
+    EXPECT_EQ(hud->MovesLeft(), hud->TotalMoves());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudPicturesTest,
