@@ -133,5 +133,14 @@ TEST_F(PagePicturesTest, Debug) {
     EachSize<Screens::Settings::UIDebug>("UIDebug");
 }
 
+TEST_F(PagePicturesTest, TheDebugPagesChineseLabelsAreSetInTheShippedChineseFace) {
+    auto* page = Open<Screens::Settings::UIDebug>("UIDebug");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->parameterText, nullptr);
+    EXPECT_EQ(page->parameterText->font, "Fonts/Chinese.ttf");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(PARKLANE_GAME_RESOURCES_DIR) /
+                                        page->parameterText->font));
+}
+
 }  // namespace
 }  // namespace settings_test
