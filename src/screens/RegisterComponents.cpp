@@ -7,6 +7,8 @@
 #include "screens/money/ButtonTixian.h"
 #include "screens/money/UIFirstAward.h"
 #include "screens/money/UiMoneyBar.h"
+#include "screens/results/LoseScreen.h"
+#include "screens/results/WinScreen.h"
 
 namespace Screens {
 
@@ -17,6 +19,8 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Money::UiMoneyBar>();
     registry.Register<Money::UIFirstAward>();
     registry.Register<Money::ButtonTixian>();
+    registry.Register<Results::WinScreen>();
+    registry.Register<Results::LoseScreen>();
 }
 
 }  // namespace Screens

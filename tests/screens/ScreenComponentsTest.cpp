@@ -25,7 +25,8 @@ TEST(ScreenComponentNames, EveryScreenComponentIsBuiltByTheNameItReports) {
     host::ComponentRegistry registry;
     Screens::RegisterComponents(registry);
     testing_support::ExpectEveryComponentBuiltByItsName(
-        registry, {"UIParticleMove", "CanvasMatch", "ImageColorModifier"});
+        registry,
+        {"UIParticleMove", "CanvasMatch", "ImageColorModifier", "WinScreen", "LoseScreen"});
 }
 
 TEST(CanvasMatchTest, ScreensFromSixTenthsAsWideAsTallMatchHeightNarrowerOnesWidth) {
