@@ -4,6 +4,11 @@
 #include "screens/components/CanvasMatch.h"
 #include "screens/components/ImageColorModifier.h"
 #include "screens/effects/UIParticleMove.h"
+#include "screens/money/ButtonTixian.h"
+#include "screens/money/UIFirstAward.h"
+#include "screens/money/UiMoneyBar.h"
+#include "screens/results/LoseScreen.h"
+#include "screens/results/WinScreen.h"
 #include "screens/settings/SettingsScreen.h"
 #include "screens/settings/UIDebug.h"
 #include "screens/settings/UIPrivacy.h"
@@ -14,6 +19,11 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Effects::UIParticleMove>();
     registry.Register<Components::CanvasMatch>();
     registry.Register<Components::ImageColorModifier>();
+    registry.Register<Money::UiMoneyBar>();
+    registry.Register<Money::UIFirstAward>();
+    registry.Register<Money::ButtonTixian>();
+    registry.Register<Results::WinScreen>();
+    registry.Register<Results::LoseScreen>();
     registry.Register<Settings::SettingsScreen>();
     registry.Register<Settings::UIPrivacy>();
     registry.Register<Settings::UIDebug>();

@@ -6,9 +6,8 @@ class ComponentRegistry;
 
 namespace Screens {
 
-// Registers the screens' components under their template type names:
-// "UIParticleMove", "CanvasMatch", "ImageColorModifier", and the pages
-// "SettingsScreen", "UIPrivacy", "UIDebug".
+// Registers every screen component and page under its template type name
+// (the `kTypeName` of each class).
 void RegisterComponents(host::ComponentRegistry& registry);
 
 }  // namespace Screens

@@ -138,7 +138,7 @@ TEST_F(PagePicturesTest, TheDebugPagesChineseLabelsAreSetInTheShippedChineseFace
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->parameterText, nullptr);
     EXPECT_EQ(page->parameterText->font, "Fonts/Chinese.ttf");
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(PARKLANE_GAME_RESOURCES_DIR) /
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(PARKLANE_RESOURCES_DIR) /
                                         page->parameterText->font));
 }
 

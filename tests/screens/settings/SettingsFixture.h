@@ -81,7 +81,7 @@ inline constexpr float kFrame = 1.0f / 60;
 // A language column of the shipped text table ("_mEn", "_mRu" ...), as the
 // game shows it.
 inline void LoadTexts(const std::string& column = "_mEn") {
-    std::ifstream in(std::filesystem::path(PARKLANE_GAME_RESOURCES_DIR) / "Nectra" / "Cfgs" /
+    std::ifstream in(std::filesystem::path(PARKLANE_RESOURCES_DIR) / "Nectra" / "Cfgs" /
                      "I18NCfg.json");
     ASSERT_TRUE(in) << "the build writes the text table";
     const auto table = nlohmann::json::parse(in);
@@ -99,7 +99,7 @@ inline constexpr const char* kPrivacyParameter = "https://parklane.example/priva
 class SettingsTest : public puzzle_test::BoardTest {
   protected:
     void SetUp() override {
-        host::Paths::Configure(data_.Path(), PARKLANE_GAME_RESOURCES_DIR);
+        host::Paths::Configure(data_.Path(), PARKLANE_RESOURCES_DIR);
         Tessora::PlayerData::SetPreferences(&preferences_);
         Tessora::Audio::AudioStates::Instance().Reset();
         Tessora::Audio::AudioStates::Install();
