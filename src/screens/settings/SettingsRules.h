@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The settings family's decisions, as plain functions over plain data.
 namespace Screens::Settings {
@@ -66,5 +68,29 @@ struct DeviceFacts {
     std::string advertisingId;
 };
 std::string ParameterText(const DeviceFacts& facts);
+
+// Characters of a UTF-8 text (code points; a broken byte counts as one).
+size_t CodePoints(std::string_view utf8);
+
+// Paragraphs stacked down a scroll view's content, each as tall as the lines
+// its text is expected to take. The estimate is on the safe side for every
+// script the game ships (a line holds at least `charsPerLine` characters), so
+// paragraphs never overlap; an empty paragraph takes no room.
+struct ParagraphStack {
+    struct Slot {
+        float top = 0;  // below the content's top edge
+        float height = 0;
+    };
+    std::vector<Slot> slots;
+    float contentHeight = 0;
+};
+struct ParagraphMetrics {
+    size_t charsPerLine = 34;
+    float lineHeight = 62;
+    float gap = 36;      // between two paragraphs
+    float padding = 20;  // above the first and below the last
+};
+ParagraphStack StackParagraphs(const std::vector<std::string>& texts,
+                               const ParagraphMetrics& metrics);
 
 }  // namespace Screens::Settings

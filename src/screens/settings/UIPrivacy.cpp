@@ -3,10 +3,13 @@
 #include <exception>
 #include <optional>
 
+#include "config/I18NManager.h"
+#include "config/LocalizationTextPro.h"
 #include "framework/core/Nectra.h"
 #include "framework/widgets/Button.h"
 #include "framework/widgets/TweenPresets.h"
 #include "host/core/Node.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/ScrollRect.h"
 #include "host/ui/Text.h"
 #include "screens/settings/PageControls.h"
@@ -76,7 +79,34 @@ void UIPrivacy::OnOpen(const Tessora::ArgList& /*args*/) {
         if (auto text = PrivacyParameter())
             paragraphs[0]->text = *text;
     }
+    LayOutParagraphs();
     ReportScene(Tessora::Sdk::AnalyticsEventNames::openui);
+}
+
+void UIPrivacy::LayOutParagraphs() {
+    if (!scrollView || !scrollView->content)
+        return;
+    // A localised paragraph is measured by the text it is about to show: its
+    // own text is refreshed only when the page wakes.
+    std::vector<std::string> texts;
+    for (host::Text* text : paragraphs) {
+        std::string shown;
+        if (text) {
+            const auto* localized = text->Node().GetComponent<Tessora::Cfg::LocalizationTextPro>();
+            shown = localized ? Tessora::Cfg::I18NManager::GetValue(localized->keyStr) : text->text;
+        }
+        texts.push_back(std::move(shown));
+    }
+    const ParagraphStack stack = StackParagraphs(texts, kParagraphMetrics);
+    for (size_t i = 0; i < kParagraphCount; ++i) {
+        auto* rect =
+            paragraphs[i] ? paragraphs[i]->Node().GetComponent<host::RectTransform>() : nullptr;
+        if (!rect)
+            continue;
+        rect->sizeDelta.y = stack.slots[i].height;
+        rect->SetAnchoredPosition({rect->AnchoredPosition().x, -stack.slots[i].top});
+    }
+    scrollView->content->sizeDelta.y = stack.contentHeight;
 }
 
 void UIPrivacy::OnClose() {

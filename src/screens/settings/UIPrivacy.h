@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/page/PageBase.h"
+#include "screens/settings/SettingsRules.h"
 
 namespace host {
 class Node;
@@ -28,11 +29,17 @@ class UIPrivacy : public Tessora::Page::PageBase {
     static constexpr float kMoveInSeconds = 0.6f;
     static constexpr float kMoveOutSeconds = 0.3f;
     static constexpr float kCloseDelaySeconds = 0.3f;
+    // The paragraphs' 44-unit body text in the content's 900-unit width.
+    static constexpr ParagraphMetrics kParagraphMetrics{34, 62, 36, 20};
 
     std::string TypeName() const override { return std::string(kTypeName); }
     void OnInit() override;
     void OnOpen(const Tessora::ArgList& args) override;
     void OnClose() override;
+
+    // Stacks the nine paragraphs down the content by the length of the
+    // texts they show now, and makes the content as tall as they are.
+    void LayOutParagraphs();
 
     // Slides the panel out to the left and closes the page a moment later.
     void CloseScreen();

@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 #include "framework/core/EventNames.h"
 #include "host/device/AppInfo.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/ScrollRect.h"
 #include "host/ui/Text.h"
 #include "screens/settings/SettingsRules.h"
@@ -39,6 +40,11 @@ class EventCounter {
 class PrivacyTest : public SettingsTest {};
 
 TEST_F(PrivacyTest, OpeningShowsTheParameterTextAndTheNineParagraphsAndReportsIt) {
+    const char* keys[] = {"PrivacyIntro",     "PrivacyDevice",   "PrivacyAds",
+                          "PrivacyAnalytics", "PrivacyChildren", "PrivacySecurity",
+                          "PrivacyChanges",   "PrivacyContact"};
+    for (const char* key : keys)
+        Tessora::Cfg::I18NManager::Set(key, std::string("text of ") + key);
     host::log::Capture capture;
     auto* page = Open<UIPrivacy>("UIPrivacy");
     ASSERT_NE(page, nullptr);
@@ -47,7 +53,7 @@ TEST_F(PrivacyTest, OpeningShowsTheParameterTextAndTheNineParagraphsAndReportsIt
     EXPECT_EQ(page->paragraphs[0]->text, kPrivacyParameter);
     for (size_t i = 1; i < UIPrivacy::kParagraphCount; ++i) {
         ASSERT_NE(page->paragraphs[i], nullptr) << "p" << i + 1;
-        EXPECT_FALSE(page->paragraphs[i]->text.empty()) << "p" << i + 1;
+        EXPECT_EQ(page->paragraphs[i]->text, std::string("text of ") + keys[i - 1]) << "p" << i + 1;
     }
     EXPECT_EQ(page->rootNode->LocalPosition(), host::Vec3(0));  // slid in
     const auto opened = analytics_.Named("openui");
@@ -57,6 +63,7 @@ TEST_F(PrivacyTest, OpeningShowsTheParameterTextAndTheNineParagraphsAndReportsIt
 }
 
 TEST_F(PrivacyTest, TheTextScrollsByDragAndByWheel) {
+    LoadTexts();
     auto* page = Open<UIPrivacy>("UIPrivacy");
     ASSERT_NE(page, nullptr);
     host::ScrollRect* scroll = page->scrollView;
@@ -113,6 +120,54 @@ TEST_F(PrivacyTest, AMissingParameterStoreKeepsTheLayoutText) {
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(capture.Contains(host::log::Level::Error, "reading the privacy parameter failed"));
     EXPECT_EQ(analytics_.Named("openui").size(), 1u);
+}
+
+TEST_F(PrivacyTest, TheParagraphsAreStackedByTheLengthOfTheirTextsAndNeverOverlap) {
+    Tessora::Cfg::I18NManager::Set("PrivacyIntro", std::string(100, 'a'));  // three lines
+    Tessora::Cfg::I18NManager::Set("PrivacyDevice", std::string(10, 'b'));  // one line
+    auto* page = Open<UIPrivacy>("UIPrivacy");
+    ASSERT_NE(page, nullptr);
+    const auto& m = UIPrivacy::kParagraphMetrics;
+    auto* p1 = page->paragraphs[0]->Node().GetComponent<host::RectTransform>();
+    auto* p2 = page->paragraphs[1]->Node().GetComponent<host::RectTransform>();
+    auto* p3 = page->paragraphs[2]->Node().GetComponent<host::RectTransform>();
+    EXPECT_FLOAT_EQ(-p1->AnchoredPosition().y, m.padding);
+    EXPECT_FLOAT_EQ(p2->sizeDelta.y, 3 * m.lineHeight);
+    EXPECT_FLOAT_EQ(p3->sizeDelta.y, m.lineHeight);
+    EXPECT_FLOAT_EQ(-p3->AnchoredPosition().y, -p2->AnchoredPosition().y + p2->sizeDelta.y + m.gap);
+    float bottom = 0;
+    for (host::Text* text : page->paragraphs) {
+        auto* rect = text->Node().GetComponent<host::RectTransform>();
+        EXPECT_GE(-rect->AnchoredPosition().y, bottom) << text->Node().Name();
+        bottom = -rect->AnchoredPosition().y + rect->sizeDelta.y;
+    }
+    EXPECT_FLOAT_EQ(page->scrollView->content->sizeDelta.y, bottom + m.padding);
+}
+
+TEST(ParagraphStackTest, EachParagraphTakesItsLinesAndEmptyOnesTakeNoRoom) {
+    using Screens::Settings::StackParagraphs;
+    const Screens::Settings::ParagraphMetrics m{10, 50, 20, 5};
+    struct Case {
+        std::vector<std::string> texts;
+        std::vector<std::pair<float, float>> slots;  // top, height
+        float content;
+    };
+    for (const Case& c : {
+             Case{{"abc", std::string(25, 'x')}, {{5, 50}, {75, 150}}, 230},
+             Case{{"", "abc", ""}, {{5, 0}, {5, 50}, {55, 0}}, 60},
+             Case{{}, {}, 10},
+             // Thai counts its marks too: eleven code points, two lines.
+             Case{{"ภาษาไทยง่าย"}, {{5, 100}}, 110},
+         }) {
+        const auto stack = StackParagraphs(c.texts, m);
+        ASSERT_EQ(stack.slots.size(), c.slots.size());
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            EXPECT_FLOAT_EQ(stack.slots[i].top, c.slots[i].first) << i;
+            EXPECT_FLOAT_EQ(stack.slots[i].height, c.slots[i].second) << i;
+        }
+        EXPECT_FLOAT_EQ(stack.contentHeight, c.content);
+    }
+    EXPECT_EQ(Screens::Settings::CodePoints("añ€😀"), 4u);
 }
 
 class DebugTest : public SettingsTest {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -75,6 +77,18 @@ class RecordingAnalytics : public vendors::analytics::Analytics {
 };
 
 inline constexpr float kFrame = 1.0f / 60;
+
+// A language column of the shipped text table ("_mEn", "_mRu" ...), as the
+// game shows it.
+inline void LoadTexts(const std::string& column = "_mEn") {
+    std::ifstream in(std::filesystem::path(PARKLANE_RESOURCES_DIR) / "Nectra" / "Cfgs" /
+                     "I18NCfg.json");
+    ASSERT_TRUE(in) << "the build writes the text table";
+    const auto table = nlohmann::json::parse(in);
+    for (const auto& row : table.at("_entryList"))
+        Tessora::Cfg::I18NManager::Set(row.at("_mKey").get<std::string>(),
+                                       row.at(column).get<std::string>());
+}
 inline constexpr const char* kPrivacyParameter = "https://parklane.example/privacy";
 
 // The game's pages over a real board: the framework with the shipped asset
@@ -85,7 +99,7 @@ inline constexpr const char* kPrivacyParameter = "https://parklane.example/priva
 class SettingsTest : public puzzle_test::BoardTest {
   protected:
     void SetUp() override {
-        host::Paths::Configure(data_.Path(), PARKLANE_GAME_RESOURCES_DIR);
+        host::Paths::Configure(data_.Path(), PARKLANE_RESOURCES_DIR);
         Tessora::PlayerData::SetPreferences(&preferences_);
         Tessora::Audio::AudioStates::Instance().Reset();
         Tessora::Audio::AudioStates::Install();

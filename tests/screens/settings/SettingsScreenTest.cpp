@@ -200,8 +200,9 @@ TEST_F(SettingsScreenTest, TheSoundSwitchStopsTheMusicAndRestartsItOnlyWithTheMu
             RunUntil([&] { return music->IsPlaying(); });
         Run(0.5f);
         EXPECT_EQ(music->IsPlaying(), c.playingAfterOn);
-        if (c.playingAfterOn)
+        if (c.playingAfterOn) {
             EXPECT_EQ(AudioManager::Instance()->loadedMusic, AudioStates::kBackgroundMusic);
+        }
         ASSERT_TRUE(Tap("root_node/Close_btn"));
         Run(0.5f);
         AudioManager::Instance()->StopMusic();
