@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,13 +16,17 @@
 #include "app/ReportStream.h"
 #include "common/TempDir.h"
 #include "config/I18NManager.h"
+#include "framework/core/EventNames.h"
+#include "framework/core/Nectra.h"
 #include "framework/data/PlayerData.h"
+#include "host/core/Node.h"
 #include "host/core/Runtime.h"
 #include "host/device/Paths.h"
 #include "host/device/Preferences.h"
 #include "host/physics/PointerInput.h"
 #include "host/ui/UiSystem.h"
 #include "screens/launch/GameLaunch.h"
+#include "screens/launch/LoadingUI.h"
 #include "vendors/Simulators.h"
 #include "vendors/analytics/EventJournal.h"
 #include "vendors/sim/AdScenario.h"
@@ -70,12 +75,12 @@ class PagesAutoplayTest : public ::testing::Test {
         host::Paths::ResetForTests();
     }
 
-    void Start(const json& scenario, uint64_t seed) {
+    void Start(const json& scenario, uint64_t seed, int startLevel = 1) {
         app::SessionSettings s;
         s.resourcesRoot = app::ResourcesRoot();
         s.seed = seed;
         s.preferences = std::make_unique<host::MemoryPreferences>();
-        s.startLevel = 1;
+        s.startLevel = startLevel;
         s.sdkLayer = true;
         s.gameScene = true;
         s.appVersion = "9.8.7";
@@ -111,6 +116,14 @@ class PagesAutoplayTest : public ::testing::Test {
                 level["moneyAfter"].get<int64_t>() - level["moneyBefore"].get<int64_t>();
             EXPECT_EQ(moved, app::GrantsOf(level)) << level.dump();
             sum += app::GrantsOf(level);
+            // The level ended on the page of its last press, whose result it has.
+            ASSERT_FALSE(level["presses"].empty()) << level.dump();
+            EXPECT_EQ(level["page"], level["presses"].back()["page"]) << level.dump();
+            const std::string page = level["page"];
+            const std::string expected = page == "WinScreen"    ? "Complete"
+                                         : page == "LoseScreen" ? "Fail"
+                                                                : "OutOfMoves";
+            EXPECT_EQ(level["result"], expected) << level.dump();
         }
         EXPECT_EQ(report["finalBalance"].get<int64_t>() -
                       report["balanceCheck"]["moneyAtStart"].get<int64_t>(),
@@ -191,14 +204,71 @@ TEST_F(PagesAutoplayTest, TheStreamedReportKeepsNoLevelsInMemoryAndHoldsThemOnDi
     ExpectBalanceHolds(report);
 }
 
-TEST_F(PagesAutoplayTest, TheGameSceneLaunchesOnceWithItsLoadingPage) {
+// A revived level plays on: its record ends on the page that came after
+// the revive, with that page's result, and the revive paid nothing.
+TEST_F(PagesAutoplayTest, ARevivedLevelEndsOnThePageThatCameAfterTheRevive) {
+    int revived = 0;
+    for (uint64_t seed = 1; seed <= 12 && revived == 0; ++seed) {
+        SCOPED_TRACE(seed);
+        TearDown();
+        SetUp();
+        Start(Scenario("complete"), seed, 30);  // a level with few moves to spare
+        const json report = Play(3).report;
+        ExpectBalanceHolds(report);
+        for (const json& level : report["levels"]) {
+            if (level["revives"].get<int>() == 0)
+                continue;
+            ++revived;
+            EXPECT_EQ(level["presses"][0]["button"], "Revive");
+            EXPECT_EQ(level["presses"][0]["outcome"], "watched");
+            EXPECT_NE(level["presses"].back()["button"], "Revive");
+        }
+    }
+    EXPECT_GT(revived, 0) << "no seed ran out of moves; the revive path went untried";
+}
+
+// Any node of that name anywhere under the runtime's roots.
+bool AnyNodeNamed(const host::Node& node, const std::string& name) {
+    if (node.Name() == name)
+        return true;
+    for (const auto& child : node.Children())
+        if (AnyNodeNamed(*child, name))
+            return true;
+    return false;
+}
+
+TEST_F(PagesAutoplayTest, TheGameLaunchesIntoItsHomePagesWithoutTheCashOutModule) {
     Start(Scenario("complete"), 2);
-    const json report = Play(1).report;
+    app::PagePlaySettings play;
+    play.attempts = 2;
+    play.input = input_.get();
+    play.frameLimit = 60 * 60 * 10;
+    int firstAwards = 0;
+    bool loadingSeen = false;
+    std::vector<host::Subscription> listening;
+    play.beforeFrame = [&](int64_t frame) {
+        if (frame == 0)
+            listening.push_back(
+                Tessora::Nectra::Listen(Tessora::EventNames::EventFirstAward,
+                                        [&](const Tessora::EventData&) { ++firstAwards; }));
+        loadingSeen = loadingSeen || Screens::Launch::LoadingUI::Instance();
+    };
+    const json report = app::PlayThroughPages(*session_, play).report;
+    ASSERT_EQ(report["played"], 2);
     const auto* launch = app::GameScene::Launch(session_->Runtime());
     ASSERT_NE(launch, nullptr);
     EXPECT_TRUE(launch->IsLaunched);
     EXPECT_FALSE(launch->Failed());
-    EXPECT_NE(app::GameScene::Canvas(session_->Runtime()), nullptr);
+    EXPECT_FALSE(launch->txLaunchRequested);
+    EXPECT_TRUE(loadingSeen);
+    EXPECT_EQ(Screens::Launch::LoadingUI::Instance(), nullptr);  // closed and gone
+    EXPECT_TRUE(Tessora::Nectra::Pages().IsPageOpen("GamePlayScreen"));
+    EXPECT_TRUE(Tessora::Nectra::Pages().IsPageOpen("UiMoneyBar"));
+    EXPECT_EQ(firstAwards, 0);
+    for (const auto& root : session_->Runtime().Roots())
+        EXPECT_FALSE(AnyNodeNamed(*root, "Tixian_TxLaunch"));
+    // The pages sit on the game scene's canvas.
+    EXPECT_EQ(Tessora::Nectra::Pages().GetRoot(), app::GameScene::Canvas(session_->Runtime()));
 }
 
 }  // namespace
