@@ -33,6 +33,7 @@
 #include "screens/launch/LoadingUI.h"
 #include "screens/results/LoseScreen.h"
 #include "screens/results/WinScreen.h"
+#include "vendors/sim/AdPage.h"
 
 namespace app {
 
@@ -53,6 +54,8 @@ constexpr int kMaxTapTries = 3;
 // An ad that never answers: the bot stops waiting and records it.
 constexpr int64_t kAdWaitFrames = 60 * 120;
 constexpr int kReviveMoves = 10;
+// A finished ad page is closed with a tap, tried again this often.
+constexpr int kAdCloseRetryFrames = 30;
 // The first board is there a frame after the load; one still missing after
 // this many frames cannot be loaded.
 constexpr int64_t kFramesForABoard = 30;
@@ -89,6 +92,28 @@ std::optional<host::Vec2> ControlPoint(const Tessora::Page::PageBase& page, Page
         return std::nullopt;
     const auto corners = rect->WorldCorners();
     return host::Vec2((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
+}
+
+// In a window a shown ad is the simulated ad page; a person closes it once
+// its countdown has run out, and so does the bot. True when it tapped.
+bool CloseFinishedAdPage(const host::Runtime& runtime, host::PointerInput& input) {
+    const host::Node* node = runtime.Find(vendors::sim::AdPage::kNodeName);
+    const auto* ad = node ? node->GetComponent<vendors::sim::AdPage>() : nullptr;
+    if (!ad || !ad->Finished())
+        return false;
+    const host::Node* close = node->Find(vendors::sim::AdPage::kCloseButtonPath);
+    const auto* rect = close ? close->GetComponent<host::RectTransform>() : nullptr;
+    if (!rect)
+        return false;
+    const auto corners = rect->WorldCorners();
+    const host::Vec2 point((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
+    input.QueuePress(point);
+    input.QueueRelease(point);
+    return true;
+}
+
+bool AdPageUp(const host::Runtime& runtime) {
+    return runtime.Find(vendors::sim::AdPage::kNodeName) != nullptr;
 }
 
 bool Launched(const host::Runtime& runtime) {
@@ -344,6 +369,10 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
             // A press answered this frame leaves its page on the way out.
             if (levelChanged || pressPending) {
                 // Nothing more this frame.
+            } else if (AdPageUp(runtime)) {
+                // An ad over everything: nothing else can be tapped until it goes.
+                if (bot && frame % kAdCloseRetryFrames == 0)
+                    CloseFinishedAdPage(runtime, *input);
             } else if (page && page->gate->Current() == ResultGate::State::Finishing) {
                 // A page popping out after its answer: nothing to read or tap.
             } else if (page && bot) {

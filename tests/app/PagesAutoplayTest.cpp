@@ -29,6 +29,7 @@
 #include "screens/launch/LoadingUI.h"
 #include "vendors/Simulators.h"
 #include "vendors/analytics/EventJournal.h"
+#include "vendors/sim/AdPage.h"
 #include "vendors/sim/AdScenario.h"
 
 namespace {
@@ -75,7 +76,7 @@ class PagesAutoplayTest : public ::testing::Test {
         host::Paths::ResetForTests();
     }
 
-    void Start(const json& scenario, uint64_t seed, int startLevel = 1) {
+    void Start(const json& scenario, uint64_t seed, int startLevel = 1, bool adPages = false) {
         app::SessionSettings s;
         s.resourcesRoot = app::ResourcesRoot();
         s.seed = seed;
@@ -88,8 +89,12 @@ class PagesAutoplayTest : public ::testing::Test {
         std::string error;
         const auto parsed = vendors::sim::ParseAdScenario(scenario, error);
         ASSERT_EQ(error, "");
+        vendors::SimulatorOptions options;
+        options.seed = seed;
+        options.dataDir = temp_ / "data";
+        options.adPages = adPages;  // in a window a shown ad is a page with a countdown
         sims_ = std::make_unique<vendors::Simulators>(
-            vendors::InstallSimulators(session_->Runtime(), parsed, seed, temp_ / "data"));
+            vendors::InstallSimulators(session_->Runtime(), parsed, options));
         session_->Runtime().SetScreenSize(540, 960);
         input_ = std::make_unique<host::PointerInput>(session_->Runtime());
         ui_ = std::make_unique<host::UiSystem>(session_->Runtime());
@@ -202,6 +207,24 @@ TEST_F(PagesAutoplayTest, TheStreamedReportKeepsNoLevelsInMemoryAndHoldsThemOnDi
     EXPECT_EQ(report["seed"], 8);
     ASSERT_EQ(report["levels"].size(), 2u);
     ExpectBalanceHolds(report);
+}
+
+// In a window the ad is a page of its own: the bot waits out its countdown
+// and closes it, as a person does, and the reward is paid.
+TEST_F(PagesAutoplayTest, TheBotClosesAShownAdPageOnceItsCountdownHasRunOut) {
+    Start(Scenario("complete"), 5, 1, true);
+    const json report = Play(3).report;
+    ASSERT_EQ(report["played"], 3);
+    ExpectBalanceHolds(report);
+    int watched = 0;
+    for (const json& level : report["levels"])
+        for (const json& press : level["presses"])
+            if (press.contains("placement")) {
+                EXPECT_EQ(press["outcome"], "watched") << press.dump();
+                ++watched;
+            }
+    EXPECT_GT(watched, 0);
+    EXPECT_EQ(session_->Runtime().Find(vendors::sim::AdPage::kNodeName), nullptr);
 }
 
 // A revived level plays on: its record ends on the page that came after
