@@ -330,7 +330,7 @@ int RunGame(const Options& options) {
     play.input = display.Input();
     play.stream = stream.IsOpen() ? &stream : nullptr;
     if (sdks.journal)
-        play.analyticsLog = sdks.journal->LogFile();
+        play.analyticsLogs = {sdks.journal->RotatedLogFile(), sdks.journal->LogFile()};
     // The film strip: a picture every so many seconds of game time.
     int64_t filmFrames = 0;
     double nextFilmShot = 0;

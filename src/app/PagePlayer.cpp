@@ -149,16 +149,18 @@ struct Press {
 
 }  // namespace
 
-json CountAnalyticsEvents(const std::filesystem::path& log) {
+json CountAnalyticsEvents(const std::vector<std::filesystem::path>& logs) {
     json counts = json::object();
     std::map<std::string, int64_t> byName;
-    std::ifstream in(log);
-    std::string line;
-    while (std::getline(in, line)) {
-        const json record = json::parse(line, nullptr, false);
-        if (record.is_discarded() || record.value("kind", "") != "track")
-            continue;
-        ++byName[record.value("name", "")];
+    for (const auto& log : logs) {
+        std::ifstream in(log);
+        std::string line;
+        while (std::getline(in, line)) {
+            const json record = json::parse(line, nullptr, false);
+            if (record.is_discarded() || !record.is_object() || record.value("kind", "") != "track")
+                continue;
+            ++byName[record.value("name", "")];
+        }
     }
     for (const auto& [name, count] : byName)
         counts[name] = count;
@@ -476,8 +478,8 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
     result.report["language"] =
         std::string(Tessora::Cfg::LanguageTypeName(Tessora::Cfg::I18NManager::Current()));
     result.report["zel_newtxui"] = PlayerData::GetNewTxUi();
-    if (!settings.analyticsLog.empty())
-        result.report["analyticsEvents"] = CountAnalyticsEvents(settings.analyticsLog);
+    if (!settings.analyticsLogs.empty())
+        result.report["analyticsEvents"] = CountAnalyticsEvents(settings.analyticsLogs);
     result.frames = frame;
     return result;
 }

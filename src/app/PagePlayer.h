@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,9 +35,9 @@ struct PagePlaySettings {
     host::PointerInput* input = nullptr;
     // Each level record goes here as it ends; none are kept in memory then.
     ReportStream* stream = nullptr;
-    // The simulated trackers' log, whose events are counted by name for the
-    // run summary (empty: no counts).
-    std::filesystem::path analyticsLog;
+    // The simulated trackers' log files (the rotated one first), whose
+    // events are counted by name for the run summary (none: no counts).
+    std::vector<std::filesystem::path> analyticsLogs;
     // Around every frame (the window's keys, the film strip's pictures).
     std::function<void(int64_t frame)> beforeFrame;
     std::function<void(int64_t frame)> afterFrame;
@@ -54,7 +55,8 @@ struct PagePlaySettings {
 // check: the money gained must equal the sum of the records' grants.
 PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settings);
 
-// Counts the "track" lines of a simulated analytics log by event name.
-nlohmann::json CountAnalyticsEvents(const std::filesystem::path& log);
+// Counts the "track" lines of simulated analytics logs by event name; a
+// missing file counts nothing, a line that is not JSON is skipped.
+nlohmann::json CountAnalyticsEvents(const std::vector<std::filesystem::path>& logs);
 
 }  // namespace app

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/PagePlayer.h"
 #include "app/PageRewards.h"
 #include "app/ReportStream.h"
 #include "common/TempDir.h"
@@ -113,6 +114,23 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+TEST(AnalyticsCountTest, TrackLinesAreCountedByNameAcrossTheLogFiles) {
+    const testing_support::TempDir temp("analytics-count");
+    std::ofstream(temp / "events.1.jsonl") << R"({"kind":"track","name":"ad_revenue"})"
+                                           << "\n"
+                                           << R"({"kind":"user_set","name":""})"
+                                           << "\n";
+    std::ofstream(temp / "events.jsonl") << R"({"kind":"track","name":"ad_revenue"})"
+                                         << "\n"
+                                         << "not json\n"
+                                         << R"({"kind":"track","name":"MaxTrack"})"
+                                         << "\n"
+                                         << "[1, 2]\n";
+    const json counts = app::CountAnalyticsEvents(
+        {temp / "events.1.jsonl", temp / "events.jsonl", temp / "missing.jsonl"});
+    EXPECT_EQ(counts, json({{"ad_revenue", 2}, {"MaxTrack", 1}}));
 }
 
 TEST(ReportStreamTest, EachLevelIsOnDiskWhenItEndsAndTheWholeIsOneDocument) {

@@ -108,7 +108,7 @@ class PagesAutoplayTest : public ::testing::Test {
         play.stream = stream;
         play.frameLimit = 60 * 60 * 20;  // twenty minutes of game time at most
         if (sims_->journal)
-            play.analyticsLog = sims_->journal->LogFile();
+            play.analyticsLogs = {sims_->journal->LogFile()};
         return app::PlayThroughPages(*session_, play);
     }
 
