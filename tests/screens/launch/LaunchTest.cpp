@@ -16,6 +16,7 @@
 #include "framework/res/ResManager.h"
 #include "host/core/Log.h"
 #include "host/core/Node.h"
+#include "host/core/Object.h"
 #include "host/device/Preferences.h"
 #include "host/render/HostComponents.h"
 #include "host/scene/Template.h"
@@ -254,9 +255,11 @@ TEST_F(LaunchTest, AFirstRunFillsTheBarOverSixSecondsAndClosesOnceLaunched) {
     EXPECT_LT(loading->Fill(), 1.0f);
     EXPECT_NE(loading->PercentText(), "100%");
     EXPECT_GT(loading->Fill(), 0.9f);
+    const host::Weak<LoadingUI> page(loading);
     Run(0.4f);
-    EXPECT_TRUE(loading->IsClosed);
-    EXPECT_EQ(LoadingUI::Instance(), nullptr);  // a one-off page: destroyed at close
+    // A one-off page: closed, and destroyed with it.
+    EXPECT_FALSE(page.IsLive() && !page->IsClosed);
+    EXPECT_EQ(LoadingUI::Instance(), nullptr);
 }
 
 TEST_F(LaunchTest, ALaterRunFillsOverThreeSecondsAndWaitsAtFullForTheLaunch) {
@@ -269,7 +272,9 @@ TEST_F(LaunchTest, ALaterRunFillsOverThreeSecondsAndWaitsAtFullForTheLaunch) {
     runtime_->Step(kFrame);
     const double start = Now();
     EXPECT_EQ(loading->FillDuration(), 3.0f);
-    ASSERT_TRUE(RunUntil([&] { return loading->fillDone || loading->IsClosed; }));
+    const host::Weak<LoadingUI> page(loading);
+    ASSERT_TRUE(RunUntil([&] { return !page.IsLive() || page->fillDone || page->IsClosed; }));
+    ASSERT_TRUE(page.IsLive());
     EXPECT_NEAR(Now() - start, 3.0, 2 * kFrame);
     ASSERT_FALSE(launch->IsLaunched);
     Run(1.0f);
@@ -277,7 +282,7 @@ TEST_F(LaunchTest, ALaterRunFillsOverThreeSecondsAndWaitsAtFullForTheLaunch) {
     EXPECT_FALSE(loading->IsClosed);
     ASSERT_TRUE(RunUntil([&] { return launch->IsLaunched; }));
     Run(0.1f);
-    EXPECT_TRUE(loading->IsClosed);
+    EXPECT_FALSE(page.IsLive() && !page->IsClosed);
 }
 
 TEST_F(LaunchTest, TheStepsRunInOrderAndTheHomePagesOpenThreeSecondsAfterTheFlyEffect) {
