@@ -10,7 +10,9 @@
 #  - the Noto fonts of the installed Debian package fonts-noto-core: the faces
 #    the text drawing picks per script (Fonts/) and one face per system
 #    language (Nectra/Fonts/<language name>/);
-#  - the icon font of fonts-materialdesignicons-webfont (Fonts/Icons.ttf).
+#  - the icon font of fonts-materialdesignicons-webfont (Fonts/Icons.ttf);
+#  - a Chinese face from fonts-droid-fallback (Fonts/Chinese.ttf) for the
+#    testers' labels of the debug page, which no Noto core face covers.
 # The `resources` target builds all of it and `parklane` depends on it.
 # Included from the top level after src/app, so the app targets exist.
 
@@ -19,6 +21,8 @@ set(PARKLANE_NOTO_FONT_DIR /usr/share/fonts/truetype/noto
 set(PARKLANE_ICON_FONT
   /usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf
   CACHE FILEPATH "The Material Design Icons font installed by fonts-materialdesignicons-webfont")
+set(PARKLANE_CHINESE_FONT /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
+  CACHE FILEPATH "A face with Chinese glyphs, installed by fonts-droid-fallback")
 
 function(parklane_resources)
   set(out_dir ${PROJECT_BINARY_DIR}/resources)
@@ -152,6 +156,19 @@ function(parklane_resources)
   else()
     message(WARNING "${PARKLANE_ICON_FONT} is missing: install "
       "fonts-materialdesignicons-webfont (tools/setup); page icons will not render")
+  endif()
+
+  # The debug page's Chinese labels; a Text names it, "Fonts/Chinese.ttf".
+  if(EXISTS ${PARKLANE_CHINESE_FONT})
+    add_custom_command(OUTPUT ${out_dir}/Fonts/Chinese.ttf
+      COMMAND ${CMAKE_COMMAND} -E copy ${PARKLANE_CHINESE_FONT} ${out_dir}/Fonts/Chinese.ttf
+      DEPENDS ${PARKLANE_CHINESE_FONT}
+      COMMENT "Copying the Chinese font"
+      VERBATIM)
+    list(APPEND outputs ${out_dir}/Fonts/Chinese.ttf)
+  else()
+    message(WARNING "${PARKLANE_CHINESE_FONT} is missing: install fonts-droid-fallback "
+      "(tools/setup); the debug page's Chinese labels will show as boxes")
   endif()
 
   add_custom_target(resources ALL DEPENDS ${outputs})

@@ -10,6 +10,9 @@
 #include "screens/money/UiMoneyBar.h"
 #include "screens/results/LoseScreen.h"
 #include "screens/results/WinScreen.h"
+#include "screens/settings/SettingsScreen.h"
+#include "screens/settings/UIDebug.h"
+#include "screens/settings/UIPrivacy.h"
 
 namespace Screens {
 
@@ -22,6 +25,9 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Money::ButtonTixian>();
     registry.Register<Results::WinScreen>();
     registry.Register<Results::LoseScreen>();
+    registry.Register<Settings::SettingsScreen>();
+    registry.Register<Settings::UIPrivacy>();
+    registry.Register<Settings::UIDebug>();
     registry.Register<Hud::GamePlayScreen>();
 }
 

@@ -6,9 +6,8 @@ class ComponentRegistry;
 
 namespace Screens {
 
-// Registers the screens' components under their template type names:
-// "UIParticleMove", "CanvasMatch", "ImageColorModifier", "UiMoneyBar",
-// "UIFirstAward", "ButtonTixian", "WinScreen", "LoseScreen", "GamePlayScreen".
+// Registers every screen component and page under its template type name
+// (the `kTypeName` of each class).
 void RegisterComponents(host::ComponentRegistry& registry);
 
 }  // namespace Screens

@@ -141,6 +141,8 @@ TEST_F(ResultPagesTest, NextRetryAndGiveUpPayTheBaseRewardOnlyAboveOneAndLoadThe
         EXPECT_EQ(Money(), 100 + c.paid);
         EXPECT_EQ(sound_->Count(SoundType::ButtonClickedSound), 1);
         EXPECT_TRUE(IsOpen(name)) << "the page waits half a second";
+        Run(0.3f);
+        EXPECT_TRUE(IsOpen(name)) << "the new level's scene leaves the page to close itself";
         Run(kUntilClosed);
         EXPECT_FALSE(IsOpen(name));
         EXPECT_EQ(game_->loads, 1);

@@ -27,6 +27,7 @@
 #include "host/device/Preferences.h"
 #include "host/physics/PointerInput.h"
 #include "host/render/HostComponents.h"
+#include "host/scene/SceneManager.h"
 #include "host/scene/Template.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/CanvasScaler.h"
@@ -50,9 +51,12 @@ using Core::Services::GamePlay::ISoundService;
 using Core::Services::GamePlay::LevelResult;
 using Core::Services::GamePlay::SoundType;
 
-// The level progression as the pages see it: it counts the loads.
+// The level progression as the pages see it: it counts the loads, and each
+// load replaces the board scene as the real service does.
 class FakeGamePlay : public IGamePlayService {
   public:
+    explicit FakeGamePlay(host::Runtime& runtime) : runtime_(runtime) {}
+
     int loads = 0;
     int32_t levelNumber = 3;
 
@@ -60,7 +64,10 @@ class FakeGamePlay : public IGamePlayService {
     bool IsPaused() const override { return paused_; }
     const ::GamePlay::Data::LevelData& CurrentLevel() const override { return level_; }
     int32_t LevelNumber() const override { return levelNumber; }
-    void LoadLevel() override { ++loads; }
+    void LoadLevel() override {
+        ++loads;
+        runtime_.Scenes().LoadScene("Level" + std::to_string(levelNumber));
+    }
     void ReportResult(LevelResult) override {}
     void RaiseBoardSettled() override {}
     void RaiseMoveMade() override {}
@@ -77,6 +84,7 @@ class FakeGamePlay : public IGamePlayService {
     PositionEvent& VehicleCompleted() override { return completed_; }
 
   private:
+    host::Runtime& runtime_;
     bool paused_ = false, input_ = true;
     ::GamePlay::Data::LevelData level_;
     LevelResultEvent result_;
@@ -146,7 +154,12 @@ class ResultsTest : public ::testing::Test {
         Tessora::Cfg::RegisterConfigComponents(registry);
         Screens::RegisterComponents(registry);
 
+        // An empty board scene, and the pages' root kept across scene loads
+        // as the launch keeps it.
+        runtime_->Scenes().SetBuilder([](host::Runtime&, const std::string&) { return true; });
+        runtime_->Scenes().LoadScene("Level3");
         ui_ = runtime_->CreateNode("UIRoot");
+        ui_->SetPersistent(true);
         ui_->AddComponent<host::RectTransform>();
         ui_->AddComponent<host::Canvas>();
         auto* scaler = ui_->AddComponent<host::CanvasScaler>();
@@ -159,7 +172,7 @@ class ResultsTest : public ::testing::Test {
         ASSERT_TRUE(Drive(init));
 
         Core::Locator::ServiceLocator::Initialize();
-        game_ = std::make_shared<FakeGamePlay>();
+        game_ = std::make_shared<FakeGamePlay>(*runtime_);
         sound_ = std::make_shared<FakeSound>();
         Core::Locator::ServiceLocator::Current()->Register<IGamePlayService>(game_);
         Core::Locator::ServiceLocator::Current()->Register<ISoundService>(sound_);

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "framework/widgets/Button.h"
+#include "host/core/Log.h"
+#include "host/core/Node.h"
+#include "host/core/Runtime.h"
+#include "host/ui/Text.h"
+#include "screens/settings/PageControls.h"
+
+namespace {
+
+using Screens::Settings::FindControl;
+using Screens::Settings::FindNode;
+
+TEST(PageControlsTest, AControlIsFoundByItsPathAndAMissingOneIsOneErrorNamingPageAndPath) {
+    host::Runtime runtime;
+    host::Node* page = runtime.CreateNode("SettingsScreen");
+    host::Node* root = page->CreateChild("root_node");
+    auto* button = root->CreateChild("Close_btn")->AddComponent<Tessora::UI::Button>();
+    root->CreateChild("Title_txt");  // a text control without its text
+
+    host::log::Capture capture;
+    EXPECT_EQ(FindControl<Tessora::UI::Button>(*page, "root_node/Close_btn"), button);
+    EXPECT_EQ(FindNode(*page, "root_node"), root);
+    EXPECT_EQ(capture.Count(host::log::Level::Error), 0u);
+
+    EXPECT_EQ(FindControl<Tessora::UI::Button>(*page, "root_node/Sound_btn"), nullptr);
+    EXPECT_TRUE(capture.Contains(host::log::Level::Error,
+                                 "Page 'SettingsScreen' has no control 'root_node/Sound_btn'"));
+    EXPECT_EQ(FindControl<host::Text>(*page, "root_node/Title_txt"), nullptr);
+    EXPECT_TRUE(
+        capture.Contains(host::log::Level::Error, "control 'root_node/Title_txt' has no Text"));
+    EXPECT_EQ(capture.Count(host::log::Level::Error), 2u);
+}
+
+}  // namespace
