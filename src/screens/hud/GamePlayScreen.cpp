@@ -75,16 +75,26 @@ void Show(host::Image* image, bool shown) {
 // The lose page is opened, then told why; the wait is the page's load.
 host::Task<void> OpenLoseScreen(host::Weak<GamePlayScreen> screen, FailReason failType,
                                 int32_t reward) {
+    const char* reason = failType == FailReason::Move ? "Move" : "Space";
     Tessora::ArgList args{reward, kRewardAdMultiplier};
     std::string name = "LoseScreen";
-    auto open = Nectra::OpenPageAsync<Screens::Results::LoseScreen>(std::move(name), nullptr,
-                                                                    std::move(args));
-    Screens::Results::LoseScreen* page = co_await open;
+    Screens::Results::LoseScreen* page = nullptr;
+    try {
+        auto open = Nectra::OpenPageAsync<Screens::Results::LoseScreen>(std::move(name), nullptr,
+                                                                        std::move(args));
+        page = co_await open;
+    } catch (const std::exception& e) {
+        host::log::Error(
+            "GamePlayScreen: opening 'LoseScreen' for the {} fail failed: {}; the "
+            "fail has no page",
+            reason, e.what());
+        co_return;
+    }
     if (!page) {
         host::log::Error(
-            "GamePlayScreen: the page 'LoseScreen' did not open; the {} fail has no "
-            "page",
-            failType == FailReason::Move ? "Move" : "Space");
+            "GamePlayScreen: 'LoseScreen' opened without its page; the {} fail has "
+            "no page",
+            reason);
         co_return;
     }
     page->Setup(failType, [screen] {
@@ -121,7 +131,10 @@ void GamePlayScreen::FindControls() {
     c.settings = FindControl<Tessora::UI::Button>(page, kSettingsButton);
     c.level = FindControl<host::Text>(page, kLevelText);
     c.counter = FindNode(page, kMoveCounter);
-    c.pulse = FindControl<host::Animator>(page, kMoveCounter);
+    c.pulse = c.counter ? c.counter->GetComponent<host::Animator>() : nullptr;
+    if (c.counter && !c.pulse)
+        host::log::Error("GamePlayScreen: '{}' has no {}; the counter does not pulse", kMoveCounter,
+                         host::Animator::kTypeName);
     c.redProgress = FindControl<host::Image>(page, kRedProgress);
     c.blueProgress = FindControl<host::Image>(page, kBlueProgress);
     c.moveCount = FindControl<host::Text>(page, kMoveCountText);

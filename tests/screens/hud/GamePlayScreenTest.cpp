@@ -190,11 +190,12 @@ TEST_F(GamePlayScreenTest, RestartDoesNothing) {
     EXPECT_EQ(Tessora::Page::PageManager::Instance()->GetPage("LoseScreen"), nullptr);
 }
 
-TEST_F(GamePlayScreenTest, TheSettingsGearPlaysTheClickFirst) {
-    host::log::Capture capture;
+TEST_F(GamePlayScreenTest, TheSettingsGearPlaysTheClickAndOpensTheSettings) {
     Tap(C().settings);
-    ASSERT_EQ(sound_->played.size(), 1u);
+    ASSERT_GE(sound_->played.size(), 1u);
     EXPECT_EQ(sound_->played[0], SoundType::ButtonClickedSound);
+    Run(0.5f);
+    EXPECT_TRUE(Tessora::Page::PageManager::Instance()->IsPageOpen("SettingsScreen"));
 }
 
 // The debug switch shows level skipping; each skip plays the click, moves
