@@ -9,6 +9,12 @@
 #include "screens/settings/SettingsRules.h"
 #include "screens/settings/UIDebug.h"
 #include "screens/settings/UIPrivacy.h"
+#include "sdk/ads/AdController.h"
+#include "sdk/ads/AdapterFactory.h"
+#include "vendors/Simulators.h"
+#include "vendors/kwai/KwaiSimulator.h"
+#include "vendors/mediation/MediationSimulator.h"
+#include "vendors/sim/AdScenario.h"
 
 namespace settings_test {
 namespace {
@@ -142,6 +148,61 @@ TEST_F(PrivacyTest, TheParagraphsAreStackedByTheLengthOfTheirTextsAndNeverOverla
         bottom = -rect->AnchoredPosition().y + rect->sizeDelta.y;
     }
     EXPECT_FLOAT_EQ(page->scrollView->content->sizeDelta.y, bottom + m.padding);
+}
+
+// The privacy page over a banner of the simulated mediation SDK: the page
+// hides it, so its refreshes stop paying.
+class PrivacyBannerTest : public SettingsTest {
+  protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        const nlohmann::json scenario = {
+            {"name", "banner"},
+            {"mediation",
+             {{"initSeconds", 0.1},
+              {"networks", {{{"name", "AppLovin"}, {"fixedEcpm", 5}, {"latency", {0.1, 0.1}}}}},
+              {"banner", {{"fillRate", 1}, {"refreshSeconds", 5}}}}},
+            {"kwai", {{"initSeconds", 0.1}}},
+            {"attribution", {{"delaySeconds", -1}}}};
+        std::string error;
+        const auto parsed = vendors::sim::ParseAdScenario(scenario, error);
+        ASSERT_EQ(error, "");
+        sims_ = std::make_unique<vendors::Simulators>(
+            vendors::InstallSimulators(runtime_, parsed, 7, data_.Path()));
+        services_.mediation = sims_->mediation;
+        services_.kwai = sims_->kwai;
+        ads_ = Tessora::Ads::AdController::Create(runtime_,
+                                                  Tessora::Ads::MakeAdapterFactory(services_));
+        sdk_->StartAds();
+        Run(1);
+    }
+    void TearDown() override {
+        if (ads_)
+            ads_->Node().Destroy();
+        runtime_.Step(kFrame);
+        sims_.reset();
+        SettingsTest::TearDown();
+    }
+    size_t BannerPayments() const {
+        size_t n = 0;
+        for (const auto& e : analytics_.Named("ad_revenue"))
+            n += e.value("adFormat", "") == "BANNER";
+        return n;
+    }
+
+    std::unique_ptr<vendors::Simulators> sims_;
+    Tessora::Ads::AdController* ads_ = nullptr;
+};
+
+TEST_F(PrivacyBannerTest, OpeningThePageHidesTheBanner) {
+    ads_->ShowBanner();
+    Run(12);
+    const size_t shown = BannerPayments();
+    ASSERT_GE(shown, 2u) << "the banner pays at its first show and at each refresh";
+    ASSERT_NE(Open<UIPrivacy>("UIPrivacy"), nullptr);
+    const size_t atOpen = BannerPayments();
+    Run(12);
+    EXPECT_EQ(BannerPayments(), atOpen);
 }
 
 TEST(ParagraphStackTest, EachParagraphTakesItsLinesAndEmptyOnesTakeNoRoom) {

@@ -122,9 +122,7 @@ class SettingsTest : public puzzle_test::BoardTest {
         ASSERT_TRUE(Drive(init));
         ASSERT_TRUE(res->IsReady());
 
-        Tessora::Sdk::Root parameters;
-        parameters.server.push_back({"PRIVACY", kPrivacyParameter, 0});
-        Tessora::Sdk::SdkParameter::SetForTests(parameters);
+        Tessora::Sdk::SdkParameter::SetForTests(Parameters());
         services_.analytics = &analytics_;
         services_.appVersion = "1.4.2";
         sdk_ = Tessora::Sdk::SdkManager::Create(runtime_, services_);
@@ -147,6 +145,20 @@ class SettingsTest : public puzzle_test::BoardTest {
         Tessora::PlayerData::SetSoundPlayer({});
         Tessora::PlayerData::SetPreferences(nullptr);
         host::Paths::ResetForTests();
+    }
+
+    // The development SDK parameters, with a privacy text of our own and no
+    // analytics server.
+    static Tessora::Sdk::Root Parameters() {
+        std::ifstream in(PARKLANE_SDK_PARAMETER_DEV_SOURCE);
+        auto root = nlohmann::json::parse(in).at("data").get<Tessora::Sdk::Root>();
+        for (auto& item : root.server) {
+            if (item.server_name == "PRIVACY")
+                item.server_val = kPrivacyParameter;
+            if (item.server_name == "THINKING_URL")
+                item.server_val = "";
+        }
+        return root;
     }
 
     // The screen size and the canvas scale the game picks for it.
