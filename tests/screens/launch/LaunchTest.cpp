@@ -134,6 +134,13 @@ class LaunchTest : public fwtest::FrameworkTest {
         canvas_->AddComponent<host::CanvasScaler>();
         Tessora::Page::PageManager::Instance()->SetRoot(canvas_);
         Tessora::Res::ResManager::Instance()->SetPackageRoot(PARKLANE_GAME_PACKAGE_DIR);
+        // The package is read on a worker thread, as many frames as that
+        // takes. Read it and make the fly effect up front, so the launch's
+        // own steps then take the game time they say and no more.
+        auto init = Tessora::Res::ResManager::Instance()->InitAsync();
+        ASSERT_TRUE(Drive(init));
+        auto effect = Screens::Effects::UIParticleMove::Create(nullptr);
+        ASSERT_TRUE(Drive(effect));
     }
 
     void TearDown() override {
@@ -144,9 +151,6 @@ class LaunchTest : public fwtest::FrameworkTest {
 
     // The scene's own loading page, from the package as the game makes it.
     LoadingUI* OpenLoadingPage() {
-        auto init = Tessora::Res::ResManager::Instance()->InitAsync();
-        if (!Drive(init))
-            return nullptr;
         auto open = Tessora::Nectra::OpenPageAsync<LoadingUI>("LoadingUI");
         if (!Drive(open))
             return nullptr;
@@ -162,6 +166,7 @@ class LaunchTest : public fwtest::FrameworkTest {
         launch->_loadingUI = loading;
         LaunchSteps& s = launch->steps;
         Calls* calls = &calls_;
+        s.initResources = [] { return Nothing(); };  // read by the fixture
         s.startSdk = [calls] { ++calls->sdkStarts; };
         s.initBackend = [] { return Nothing(); };
         s.initLanguage = [calls](std::string country) {
@@ -364,6 +369,9 @@ TEST_F(LaunchTest, AStepThatThrowsStopsTheLaunchAndLeavesTheLoadingPageAtFull) {
     launch->steps.initBackend = []() -> host::Task<void> {
         throw std::runtime_error("the backend answered garbage");
     };
+    // The package is read on a worker thread: frames until the step fails,
+    // then a while longer to see that nothing else happens.
+    ASSERT_TRUE(RunUntil([&] { return launch->Failed(); }));
     Run(10);
     EXPECT_FALSE(launch->IsLaunched);
     EXPECT_TRUE(launch->Failed());
@@ -385,7 +393,8 @@ TEST_F(LaunchTest, AFailingCoroutineStepStopsTheLaunchToo) {
         return Nothing();
     };
     host::log::Capture log;
-    Run(12);
+    ASSERT_TRUE(RunUntil([&] { return launch->Failed(); }));
+    Run(7);
     EXPECT_FALSE(launch->IsLaunched);
     EXPECT_EQ(launch->CurrentStep(), "UiMoneyBar");
     EXPECT_FALSE(loading->IsClosed);
