@@ -4,6 +4,7 @@
 #include "screens/components/CanvasMatch.h"
 #include "screens/components/ImageColorModifier.h"
 #include "screens/effects/UIParticleMove.h"
+#include "screens/hud/GamePlayScreen.h"
 #include "screens/money/ButtonTixian.h"
 #include "screens/money/UIFirstAward.h"
 #include "screens/money/UiMoneyBar.h"
@@ -27,6 +28,7 @@ void RegisterComponents(host::ComponentRegistry& registry) {
     registry.Register<Settings::SettingsScreen>();
     registry.Register<Settings::UIPrivacy>();
     registry.Register<Settings::UIDebug>();
+    registry.Register<Hud::GamePlayScreen>();
 }
 
 }  // namespace Screens

@@ -25,8 +25,8 @@ TEST(ScreenComponentNames, EveryScreenComponentIsBuiltByTheNameItReports) {
     host::ComponentRegistry registry;
     Screens::RegisterComponents(registry);
     testing_support::ExpectEveryComponentBuiltByItsName(
-        registry, {"UIParticleMove", "CanvasMatch", "ImageColorModifier", "WinScreen",
-                   "LoseScreen", "SettingsScreen", "UIPrivacy", "UIDebug"});
+        registry, {"UIParticleMove", "CanvasMatch", "ImageColorModifier", "WinScreen", "LoseScreen",
+                   "SettingsScreen", "UIPrivacy", "UIDebug", "GamePlayScreen"});
 }
 
 TEST(CanvasMatchTest, ScreensFromSixTenthsAsWideAsTallMatchHeightNarrowerOnesWidth) {
