@@ -18,6 +18,7 @@
 #include "puzzle/services/IGamePlayService.h"
 #include "puzzle/services/ISoundService.h"
 #include "puzzle/services/ServiceLocator.h"
+#include "screens/components/PageControls.h"
 #include "screens/hud/HudRules.h"
 #include "screens/hud/SupportMail.h"
 #include "screens/money/UiMoneyBar.h"
@@ -37,30 +38,6 @@ using Tessora::Data::PlayerData;
 namespace {
 
 constexpr std::string_view kLevelPrefixKey = "LV. ";
-
-// A control of the page, or null after one error naming the path.
-template <class T>
-T* FindControl(const host::Node& page, std::string_view path) {
-    host::Node* node = page.Find(path);
-    if (!node) {
-        host::log::Error("GamePlayScreen: no control at '{}'; that part of the screen stays idle",
-                         path);
-        return nullptr;
-    }
-    T* control = node->GetComponent<T>();
-    if (!control)
-        host::log::Error("GamePlayScreen: '{}' has no {}; that part of the screen stays idle", path,
-                         T::kTypeName);
-    return control;
-}
-
-host::Node* FindNode(const host::Node& page, std::string_view path) {
-    host::Node* node = page.Find(path);
-    if (!node)
-        host::log::Error("GamePlayScreen: no control at '{}'; that part of the screen stays idle",
-                         path);
-    return node;
-}
 
 void Show(Tessora::UI::Button* button, bool shown) {
     if (button)
@@ -128,21 +105,21 @@ void GamePlayScreen::OnInit() {
 void GamePlayScreen::FindControls() {
     const host::Node& page = Node();
     Controls& c = controls_;
-    c.settings = FindControl<Tessora::UI::Button>(page, kSettingsButton);
-    c.level = FindControl<host::Text>(page, kLevelText);
-    c.counter = FindNode(page, kMoveCounter);
+    c.settings = FindControl<Tessora::UI::Button>(page, kTypeName, kSettingsButton);
+    c.level = FindControl<host::Text>(page, kTypeName, kLevelText);
+    c.counter = FindControlNode(page, kTypeName, kMoveCounter);
     c.pulse = c.counter ? c.counter->GetComponent<host::Animator>() : nullptr;
     if (c.counter && !c.pulse)
         host::log::Error("GamePlayScreen: '{}' has no {}; the counter does not pulse", kMoveCounter,
                          host::Animator::kTypeName);
-    c.redProgress = FindControl<host::Image>(page, kRedProgress);
-    c.blueProgress = FindControl<host::Image>(page, kBlueProgress);
-    c.moveCount = FindControl<host::Text>(page, kMoveCountText);
-    c.support = FindControl<Tessora::UI::Button>(page, kSupportButton);
-    c.extraMoves = FindControl<Tessora::UI::Button>(page, kExtraMovesButton);
-    c.extraMovesText = FindControl<host::Text>(page, kExtraMovesText);
-    c.nextLevel = FindControl<Tessora::UI::Button>(page, kNextLevelButton);
-    c.previousLevel = FindControl<Tessora::UI::Button>(page, kPreviousLevelButton);
+    c.redProgress = FindControl<host::Image>(page, kTypeName, kRedProgress);
+    c.blueProgress = FindControl<host::Image>(page, kTypeName, kBlueProgress);
+    c.moveCount = FindControl<host::Text>(page, kTypeName, kMoveCountText);
+    c.support = FindControl<Tessora::UI::Button>(page, kTypeName, kSupportButton);
+    c.extraMoves = FindControl<Tessora::UI::Button>(page, kTypeName, kExtraMovesButton);
+    c.extraMovesText = FindControl<host::Text>(page, kTypeName, kExtraMovesText);
+    c.nextLevel = FindControl<Tessora::UI::Button>(page, kTypeName, kNextLevelButton);
+    c.previousLevel = FindControl<Tessora::UI::Button>(page, kTypeName, kPreviousLevelButton);
     // The warning pulse runs only while few moves are left.
     if (c.pulse)
         c.pulse->SetEnabled(false);

@@ -4,7 +4,7 @@
 #include "host/core/Node.h"
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
-#include "screens/money/PageControls.h"
+#include "screens/components/PageControls.h"
 
 namespace Screens::Money {
 

@@ -6,8 +6,8 @@
 #include "framework/widgets/TweenPresets.h"
 #include "host/core/Node.h"
 #include "host/ui/Text.h"
+#include "screens/components/PageControls.h"
 #include "screens/money/CurrencyFormat.h"
-#include "screens/money/PageControls.h"
 #include "sdk/tracking/AnalyticsEventNames.h"
 #include "sdk/tracking/SdkManager.h"
 

@@ -12,9 +12,9 @@
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
 #include "host/ui/Text.h"
+#include "screens/components/PageControls.h"
 #include "screens/effects/UIParticleMove.h"
 #include "screens/money/CurrencyFormat.h"
-#include "screens/money/PageControls.h"
 #include "sdk/tracking/SdkManager.h"
 
 namespace Screens::Money {

@@ -9,6 +9,7 @@
 #include "host/scene/Template.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Text.h"
+#include "screens/components/PageControls.h"
 #include "screens/results/ResultActions.h"
 
 namespace Screens::Results {
@@ -34,14 +35,14 @@ void LoseScreen::ReadFields(host::FieldReader& reader) {
 void LoseScreen::OnInit() {
     PageBase::OnInit();
     host::Node& root = Node();
-    loseLayout_ = FindControl(kTypeName, root, kLoseLayoutPath);
-    rewardText_ = FindControlOf<host::Text>(kTypeName, root, kRewardTextPath);
-    watchAd_ = FindControlOf<Tessora::UI::Button>(kTypeName, root, kWatchAdPath);
-    multiplierText_ = FindControlOf<host::Text>(kTypeName, root, kMultiplierTextPath);
-    retry_ = FindControlOf<Tessora::UI::Button>(kTypeName, root, kRetryPath);
-    reviveLayout_ = FindControl(kTypeName, root, kReviveLayoutPath);
-    revive_ = FindControlOf<Tessora::UI::Button>(kTypeName, root, kRevivePath);
-    giveUp_ = FindControlOf<Tessora::UI::Button>(kTypeName, root, kGiveUpPath);
+    loseLayout_ = FindControlNode(root, kTypeName, kLoseLayoutPath);
+    rewardText_ = FindControl<host::Text>(root, kTypeName, kRewardTextPath);
+    watchAd_ = FindControl<Tessora::UI::Button>(root, kTypeName, kWatchAdPath);
+    multiplierText_ = FindControl<host::Text>(root, kTypeName, kMultiplierTextPath);
+    retry_ = FindControl<Tessora::UI::Button>(root, kTypeName, kRetryPath);
+    reviveLayout_ = FindControlNode(root, kTypeName, kReviveLayoutPath);
+    revive_ = FindControl<Tessora::UI::Button>(root, kTypeName, kRevivePath);
+    giveUp_ = FindControl<Tessora::UI::Button>(root, kTypeName, kGiveUpPath);
     if (!loseScreenCanvasGroup || !reviveScreenCanvasGroup)
         host::log::Error("{}: a layout's canvas group is not set; that layout gates no input",
                          kTypeName);

@@ -81,17 +81,6 @@ host::Task<bool> WatchRewardedVideo(std::string page, std::string placement) {
     co_return watched;
 }
 
-host::Node* FindControl(std::string_view page, host::Node& root, std::string_view path) {
-    host::Node* node = root.Find(path);
-    if (!node)
-        host::log::Error("{}: control '{}' not found in the page; it does nothing", page, path);
-    return node;
-}
-
-void ReportMissingComponent(std::string_view page, std::string_view path, std::string_view type) {
-    host::log::Error("{}: control '{}' has no {}; it does nothing", page, path, type);
-}
-
 void SetRewardButtonActive(Tessora::UI::Button* button, bool active) {
     if (!button)
         return;

@@ -33,22 +33,6 @@ void ShowAdFailedTip();
 // No ad controller, or an error out of the ad layer, count as not watched.
 host::Task<bool> WatchRewardedVideo(std::string page, std::string placement);
 
-// A control by its path under the page, or null with one error line naming
-// the page and the path.
-host::Node* FindControl(std::string_view page, host::Node& root, std::string_view path);
-void ReportMissingComponent(std::string_view page, std::string_view path, std::string_view type);
-// The control's component of type T, or null with one error line.
-template <class T>
-T* FindControlOf(std::string_view page, host::Node& root, std::string_view path) {
-    host::Node* node = FindControl(page, root, path);
-    if (!node)
-        return nullptr;
-    T* component = node->GetComponent<T>();
-    if (!component)
-        ReportMissingComponent(page, path, T::kTypeName);
-    return component;
-}
-
 // A reward button that waits for its ad: disabled and drawn at half alpha,
 // then back.
 void SetRewardButtonActive(Tessora::UI::Button* button, bool active);

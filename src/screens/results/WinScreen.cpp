@@ -8,6 +8,7 @@
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/ParticleSystem.h"
 #include "host/ui/Text.h"
+#include "screens/components/PageControls.h"
 #include "screens/results/ResultActions.h"
 
 namespace Screens::Results {
@@ -23,11 +24,11 @@ void WinScreen::ReadFields(host::FieldReader& reader) {
 void WinScreen::OnInit() {
     PageBase::OnInit();
     host::Node& root = Node();
-    body_ = FindControl(kTypeName, root, kBodyPath);
-    rewardText_ = FindControlOf<host::Text>(kTypeName, root, kRewardTextPath);
-    multiplierText_ = FindControlOf<host::Text>(kTypeName, root, kMultiplierTextPath);
-    watchAd_ = FindControlOf<Tessora::UI::Button>(kTypeName, root, kWatchAdPath);
-    next_ = FindControlOf<Tessora::UI::Button>(kTypeName, root, kNextPath);
+    body_ = FindControlNode(root, kTypeName, kBodyPath);
+    rewardText_ = FindControl<host::Text>(root, kTypeName, kRewardTextPath);
+    multiplierText_ = FindControl<host::Text>(root, kTypeName, kMultiplierTextPath);
+    watchAd_ = FindControl<Tessora::UI::Button>(root, kTypeName, kWatchAdPath);
+    next_ = FindControl<Tessora::UI::Button>(root, kTypeName, kNextPath);
     if (!canvasGroup)
         host::log::Error("{}: no canvasGroup set; the page cannot gate its input", kTypeName);
     const host::Weak<WinScreen> self(this);

@@ -11,7 +11,7 @@
 #include "puzzle/services/IGamePlayService.h"
 #include "puzzle/services/ISoundService.h"
 #include "puzzle/services/ServiceLocator.h"
-#include "screens/settings/PageControls.h"
+#include "screens/components/PageControls.h"
 #include "screens/settings/SettingsRules.h"
 #include "sdk/tracking/SdkManager.h"
 
@@ -75,17 +75,17 @@ void SettingsScreen::OnInit() {
 
 void SettingsScreen::FindControls() {
     host::Node& page = Node();
-    rootNode = FindNode(page, "root_node");
-    closeButton = FindControl<Tessora::UI::Button>(page, "root_node/Close_btn");
-    soundButton = FindControl<Tessora::UI::Button>(page, "root_node/Sound_btn");
-    soundActive = FindNode(page, "root_node/Sound_btn/SoundActive_tr");
-    soundPassive = FindNode(page, "root_node/Sound_btn/SoundPassive_tr");
-    hapticButton = FindControl<Tessora::UI::Button>(page, "root_node/Haptic_btn");
-    hapticActive = FindNode(page, "root_node/Haptic_btn/HapticActive_tr");
-    hapticPassive = FindNode(page, "root_node/Haptic_btn/HapticPassive_tr");
-    privacyButton = FindControl<Tessora::UI::Button>(page, "root_node/Privacy_btn");
-    restartButton = FindControl<Tessora::UI::Button>(page, "root_node/Restart_btn");
-    debugButton = FindControl<Tessora::UI::Button>(page, "root_node/Debug_btn");
+    rootNode = FindControlNode(page, kTypeName, "root_node");
+    closeButton = FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/Close_btn");
+    soundButton = FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/Sound_btn");
+    soundActive = FindControlNode(page, kTypeName, "root_node/Sound_btn/SoundActive_tr");
+    soundPassive = FindControlNode(page, kTypeName, "root_node/Sound_btn/SoundPassive_tr");
+    hapticButton = FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/Haptic_btn");
+    hapticActive = FindControlNode(page, kTypeName, "root_node/Haptic_btn/HapticActive_tr");
+    hapticPassive = FindControlNode(page, kTypeName, "root_node/Haptic_btn/HapticPassive_tr");
+    privacyButton = FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/Privacy_btn");
+    restartButton = FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/Restart_btn");
+    debugButton = FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/Debug_btn");
 }
 
 void SettingsScreen::BindButtons() {

@@ -9,7 +9,7 @@
 #include "host/device/AppInfo.h"
 #include "host/device/Paths.h"
 #include "host/ui/Text.h"
-#include "screens/settings/PageControls.h"
+#include "screens/components/PageControls.h"
 #include "sdk/tracking/SdkManager.h"
 #include "sdk/tracking/SdkServices.h"
 
@@ -58,24 +58,29 @@ void UIDebug::OnInit() {
 
 void UIDebug::FindControls() {
     host::Node& page = Node();
-    rootNode = FindNode(page, "root_node");
-    titleText = FindControl<host::Text>(page, "root_node/imgBg/title_txt");
-    closeButton = FindControl<Tessora::UI::Button>(page, "root_node/imgBg/close_btn");
-    addMoneyButton = FindControl<Tessora::UI::Button>(page, "root_node/imgBg/addMoney_btn");
-    rewardButton = FindControl<Tessora::UI::Button>(page, "root_node/imgBg/panReward/reward_btn");
-    rewardOnText =
-        FindControl<host::Text>(page, "root_node/imgBg/panReward/reward_btn/txtRewardOn_txt");
-    addBingoButton = FindControl<Tessora::UI::Button>(page, "root_node/imgBg/addBingo_btn");
-    applovinButton = FindControl<Tessora::UI::Button>(page, "root_node/imgBg/applovin_btn");
-    applovinOnText = FindControl<host::Text>(page, "root_node/imgBg/applovin_btn/applovinOn_txt");
+    rootNode = FindControlNode(page, kTypeName, "root_node");
+    titleText = FindControl<host::Text>(page, kTypeName, "root_node/imgBg/title_txt");
+    closeButton = FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/imgBg/close_btn");
+    addMoneyButton =
+        FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/imgBg/addMoney_btn");
+    rewardButton =
+        FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/imgBg/panReward/reward_btn");
+    rewardOnText = FindControl<host::Text>(page, kTypeName,
+                                           "root_node/imgBg/panReward/reward_btn/txtRewardOn_txt");
+    addBingoButton =
+        FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/imgBg/addBingo_btn");
+    applovinButton =
+        FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/imgBg/applovin_btn");
+    applovinOnText =
+        FindControl<host::Text>(page, kTypeName, "root_node/imgBg/applovin_btn/applovinOn_txt");
     for (size_t i = 0; i < kCountryButtons.size(); ++i) {
         std::string path(kCountriesPath);
         path += kCountryButtons[i].button;
-        countryButtons[i] = FindControl<Tessora::UI::Button>(page, path);
+        countryButtons[i] = FindControl<Tessora::UI::Button>(page, kTypeName, path);
     }
-    versionText = FindControl<host::Text>(page, "root_node/version_txt");
-    parameterText = FindControl<host::Text>(page, "root_node/parameter_txt");
-    saveKeyText = FindControl<host::Text>(page, "root_node/saveKey_txt");
+    versionText = FindControl<host::Text>(page, kTypeName, "root_node/version_txt");
+    parameterText = FindControl<host::Text>(page, kTypeName, "root_node/parameter_txt");
+    saveKeyText = FindControl<host::Text>(page, kTypeName, "root_node/saveKey_txt");
 }
 
 void UIDebug::BindButtons() {

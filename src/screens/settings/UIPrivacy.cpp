@@ -12,7 +12,7 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/ScrollRect.h"
 #include "host/ui/Text.h"
-#include "screens/settings/PageControls.h"
+#include "screens/components/PageControls.h"
 #include "sdk/ads/AdController.h"
 #include "sdk/tracking/AnalyticsEventNames.h"
 #include "sdk/tracking/SdkManager.h"
@@ -46,14 +46,14 @@ void ReportScene(std::string_view event) {
 void UIPrivacy::OnInit() {
     PageBase::OnInit();
     host::Node& page = Node();
-    rootNode = FindNode(page, "root_node");
-    scrollView = FindControl<host::ScrollRect>(page, "root_node/Scroll View");
+    rootNode = FindControlNode(page, kTypeName, "root_node");
+    scrollView = FindControl<host::ScrollRect>(page, kTypeName, "root_node/Scroll View");
     for (size_t i = 0; i < kParagraphCount; ++i) {
         std::string path(kContentPath);
         path += "p" + std::to_string(i + 1) + "_txt";
-        paragraphs[i] = FindControl<host::Text>(page, path);
+        paragraphs[i] = FindControl<host::Text>(page, kTypeName, path);
     }
-    closeButton = FindControl<Tessora::UI::Button>(page, "root_node/close_btn");
+    closeButton = FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/close_btn");
     if (closeButton) {
         host::Weak<Tessora::Page::PageBase> self(this);
         closeButton->SetClickAction([self] {

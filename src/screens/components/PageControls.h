@@ -5,11 +5,11 @@
 #include "host/core/Log.h"
 #include "host/core/Node.h"
 
-namespace Screens::Money {
+namespace Screens {
 
-// A page's control at `path` below its node: the node itself, or its
-// component T. A missing one is one error naming the page and the path; the
-// page then leaves that part out.
+// Every page looks its controls up once, by path below the page's node: the
+// node itself, or its component T. A missing one is one error naming the
+// page and the path; the page then leaves that part out.
 inline host::Node* FindControlNode(const host::Node& page, std::string_view pageName,
                                    std::string_view path) {
     host::Node* node = page.Find(path);
@@ -30,4 +30,4 @@ T* FindControl(const host::Node& page, std::string_view pageName, std::string_vi
     return component;
 }
 
-}  // namespace Screens::Money
+}  // namespace Screens

@@ -5,12 +5,12 @@
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
 #include "host/ui/Text.h"
-#include "screens/settings/PageControls.h"
+#include "screens/components/PageControls.h"
 
 namespace {
 
-using Screens::Settings::FindControl;
-using Screens::Settings::FindNode;
+using Screens::FindControl;
+using Screens::FindControlNode;
 
 TEST(PageControlsTest, AControlIsFoundByItsPathAndAMissingOneIsOneErrorNamingPageAndPath) {
     host::Runtime runtime;
@@ -20,14 +20,16 @@ TEST(PageControlsTest, AControlIsFoundByItsPathAndAMissingOneIsOneErrorNamingPag
     root->CreateChild("Title_txt");  // a text control without its text
 
     host::log::Capture capture;
-    EXPECT_EQ(FindControl<Tessora::UI::Button>(*page, "root_node/Close_btn"), button);
-    EXPECT_EQ(FindNode(*page, "root_node"), root);
+    EXPECT_EQ(FindControl<Tessora::UI::Button>(*page, "SettingsScreen", "root_node/Close_btn"),
+              button);
+    EXPECT_EQ(FindControlNode(*page, "SettingsScreen", "root_node"), root);
     EXPECT_EQ(capture.Count(host::log::Level::Error), 0u);
 
-    EXPECT_EQ(FindControl<Tessora::UI::Button>(*page, "root_node/Sound_btn"), nullptr);
+    EXPECT_EQ(FindControl<Tessora::UI::Button>(*page, "SettingsScreen", "root_node/Sound_btn"),
+              nullptr);
     EXPECT_TRUE(capture.Contains(host::log::Level::Error,
-                                 "Page 'SettingsScreen' has no control 'root_node/Sound_btn'"));
-    EXPECT_EQ(FindControl<host::Text>(*page, "root_node/Title_txt"), nullptr);
+                                 "SettingsScreen: no control at 'root_node/Sound_btn'"));
+    EXPECT_EQ(FindControl<host::Text>(*page, "SettingsScreen", "root_node/Title_txt"), nullptr);
     EXPECT_TRUE(
         capture.Contains(host::log::Level::Error, "control 'root_node/Title_txt' has no Text"));
     EXPECT_EQ(capture.Count(host::log::Level::Error), 2u);
