@@ -8,6 +8,7 @@
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiTweens.h"
+#include "screens/components/PageControls.h"
 #include "screens/launch/GameLaunch.h"
 #include "screens/launch/LaunchRules.h"
 #include "sdk/tracking/SdkManager.h"
@@ -22,18 +23,6 @@ host::Weak<LoadingUI>& Live() {
     return live;
 }
 
-// The control under the page at `path`, or null with one error naming both.
-template <class T>
-T* Control(host::Node& page, std::string_view path) {
-    host::Node* node = path.empty() ? &page : page.Find(path);
-    T* control = node ? node->GetComponent<T>() : nullptr;
-    if (!control)
-        host::log::Error(
-            "LoadingUI: no {} at '{}' under '{}'; that part of the page stays as built",
-            node ? "matching component" : "control", path, page.Name());
-    return control;
-}
-
 }  // namespace
 
 LoadingUI* LoadingUI::Instance() {
@@ -42,17 +31,15 @@ LoadingUI* LoadingUI::Instance() {
 
 void LoadingUI::OnInit() {
     PageBase::OnInit();
-    root_ = Node().Find(kRootPath);
-    if (!root_)
-        host::log::Error("LoadingUI: no '{}' under '{}'; the page cannot fade out", kRootPath,
-                         Node().Name());
-    else
+    const host::Node& page = Node();
+    root_ = FindControlNode(page, kTypeName, kRootPath);
+    if (root_)
         rootGroup_ = root_->GetComponent<host::CanvasGroup>();
-    version_ = Control<host::Text>(Node(), kVersionPath);
-    statement_ = Control<host::Text>(Node(), kStatementPath);
-    mask_ = Control<host::Image>(Node(), kMaskPath);
-    fill_ = Control<host::Image>(Node(), kFillPath);
-    percent_ = Control<host::Text>(Node(), kPercentPath);
+    version_ = FindControl<host::Text>(page, kTypeName, kVersionPath);
+    statement_ = FindControl<host::Text>(page, kTypeName, kStatementPath);
+    mask_ = FindControl<host::Image>(page, kTypeName, kMaskPath);
+    fill_ = FindControl<host::Image>(page, kTypeName, kFillPath);
+    percent_ = FindControl<host::Text>(page, kTypeName, kPercentPath);
     Live() = this;
     if (!isLaunched) {
         isLaunched = [] {

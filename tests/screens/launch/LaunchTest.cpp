@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "config/RegisterComponents.h"
 #include "framework/FrameworkFixture.h"
 #include "framework/core/EventNames.h"
@@ -243,6 +245,30 @@ TEST_F(LaunchTest, TheLoadingPageOpensEmptyAtZeroWithTheVersion) {
     loading->appVersion = "1.2.3";
     EXPECT_EQ(loading->VersionText(), "V1.2.3");
     EXPECT_FALSE(loading->fillDone);
+}
+
+TEST_F(LaunchTest, ALoadingPageWithoutItsBarSaysWhatIsMissingAndClosesOnTheLaunchAlone) {
+    host::log::Capture log;
+    const auto templ = runtime_->Templates().FromJson("BareLoading", nlohmann::json::parse(R"({
+            "name": "BareLoading",
+            "components": [{"type": "RectTransform"}, {"type": "LoadingUI"}],
+            "children": [{"name": "root_node", "components": [{"type": "RectTransform"}]}]
+        })"));
+    host::Node* node = runtime_->Templates().Instantiate(templ, canvas_);
+    auto* loading = node->GetComponent<LoadingUI>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(log.Contains(host::log::Level::Error,
+                             "LoadingUI: no control at 'root_node/UIContainer/progress/fill_img'"));
+    EXPECT_TRUE(log.Contains(host::log::Level::Error,
+                             "LoadingUI: no control at 'root_node/UIContainer/statement_txt'"));
+    loading->OnOpen({});
+    loading->SetStatement("ignored");  // nothing to show it in, and no crash
+    EXPECT_EQ(loading->Statement(), "");
+    const host::Weak<LoadingUI> page(loading);
+    GameLaunch* launch = MakeLaunch(loading);
+    ASSERT_TRUE(RunUntil([&] { return launch->IsLaunched; }));
+    Run(0.1f);
+    EXPECT_FALSE(page.IsLive() && !page->IsClosed);
 }
 
 TEST_F(LaunchTest, AFirstRunFillsTheBarOverSixSecondsAndClosesOnceLaunched) {
