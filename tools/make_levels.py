@@ -754,7 +754,7 @@ def run_solver(build, root, levels, seeds):
     for n, q in procs:
         out, _ = q.communicate()
         for line in out.splitlines()[1:]:
-            index, seed, status, moves = line.split(",")
+            index, seed, status, moves = line.split(",")[:4]
             found.setdefault(int(index), []).append(int(moves) if moves else None)
     return found
 
