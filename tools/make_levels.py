@@ -158,6 +158,11 @@ ROUGH = {"Board_J": (4, 3), "Board_B": (2, 0), "Board_F": (2, 2), "Board_G": (0,
          "Board_I": (2, 2), "Board_N": (1, 2)}
 # Boards whose garages hold long queues.
 LONG_QUEUES = {"Board_M"}
+# How far down the schedule a level looks when a board is too small for
+# it; shares no factor with the schedule's length, so every board is tried.
+PASS_OVER_STEP = 9
+# Draws of a level on its own board before it moves on to the next one.
+SAME_BOARD_ATTEMPTS = 3
 
 
 def colours_at(n):
@@ -181,12 +186,17 @@ def slack_at(n):
 
 def generated_level(n, attempt):
     """The table row of level n (9 and up); `attempt` picks another draw when
-    an earlier one could not be filled or solved."""
+    an earlier one could not be filled or solved. A level keeps its board
+    for the first SAME_BOARD_ATTEMPTS draws, so a hard board (long garage
+    queues) is drawn again rather than traded for an easier one."""
     rng = random.Random(n * 1009 + attempt * 7919)
+    shift = attempt // SAME_BOARD_ATTEMPTS
     colours = colours_at(n)
     harder, easier = n % 10 == 0, n % 10 == 1
     for k in range(len(SCHEDULE)):
-        name = SCHEDULE[(n - 9 + k + attempt) % len(SCHEDULE)]
+        # Passed over, a level tries the board nine places on, so the levels
+        # a small board cannot take spread over the others.
+        name = SCHEDULE[(n - 9 + shift + PASS_OVER_STEP * k) % len(SCHEDULE)]
         sc = SCENES_BY_NAME[name]
         lots = [(g, l, p) for g, grp in enumerate(sc.groups)
                 for l in range(grp["lines"]) for p in range(grp["lots"])]
@@ -746,8 +756,8 @@ def run_solver(build, root, levels, seeds):
         for n in chunk:
             procs.append((n, subprocess.Popen(
                 [os.path.join(build, "parklane-solve"), "--resources", root, "--seeds",
-                 str(seeds), "--from", str(n), "--to", str(n), "--states", "4000",
-                 "--seconds", "4"], stdout=subprocess.PIPE, text=True)))
+                 str(seeds), "--from", str(n), "--to", str(n), "--states", str(SOLVE_STATES),
+                 "--seconds", str(SOLVE_SECONDS)], stdout=subprocess.PIPE, text=True)))
             while sum(1 for _, q in procs if q.poll() is None) >= SOLVE_JOBS:
                 procs[[i for i, (_, q) in enumerate(procs) if q.poll() is None][0]][1].wait()
     found = {}
@@ -775,15 +785,23 @@ def run_bot(build, root, seeds=5):
 
 
 SOLVE_SEEDS = 10
-SOLVE_JOBS = 6
+SOLVE_JOBS = 4
+# The solver's limits per board: the level check's (LevelChecker.h).
+SOLVE_STATES = 20000
+SOLVE_SECONDS = 3
+# Part of the cache key: answers of an older solver are not reused.
+SOLVER_VERSION = "compact keys, frontier beam"
 BOT_SEEDS = 5
 BOT_NEEDS = 3  # of BOT_SEEDS
 BOT_EXTRA_MOST = 3  # moves the bot may get over the solver's budget
 
 
 def record_key(rec):
-    """What the solver's answer depends on: the level without its budget."""
-    return json.dumps({k: v for k, v in rec.items() if k != "moveCount"}, sort_keys=True)
+    """What the solver's answer depends on: the level without its budget,
+    and the solver."""
+    key = {k: v for k, v in rec.items() if k != "moveCount"}
+    key["solver"] = [SOLVER_VERSION, SOLVE_STATES, SOLVE_SECONDS]
+    return json.dumps(key, sort_keys=True)
 
 
 def solve(build):

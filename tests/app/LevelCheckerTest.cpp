@@ -46,7 +46,9 @@ TEST_F(LevelCheckerTest, SolvesEveryBoardForTheDifficultyTable) {
         // Small boards: the solver answers for every seed, and a board
         // always needs a move.
         EXPECT_EQ(check.solverAnswers, 2) << "level " << check.index;
+        EXPECT_EQ(check.provenFewest, 2) << "level " << check.index;
         EXPECT_GE(check.medianFewest, 1) << "level " << check.index;
+        EXPECT_EQ(check.medianBound, check.medianFewest) << "level " << check.index;
         if (check.completed > 0) {
             EXPECT_LE(check.medianFewest, check.medianMovesUsed) << "level " << check.index;
         }
@@ -126,15 +128,19 @@ TEST(DifficultyCsvTest, OneRowPerLevelWithTheSolverAndTheBot) {
     known.runs = 4;
     known.completed = 3;
     known.medianMovesUsed = 4;
+    known.provenFewest = 2;
+    known.medianBound = 2;
     app::LevelCheck unknown = known;
     unknown.index = 4;
     unknown.medianFewest = -1;
     unknown.completed = 0;
+    unknown.provenFewest = 0;
+    unknown.medianBound = 1.5;
     EXPECT_EQ(app::DifficultyCsv({known, unknown}),
               "level,scene,colours,vehicles,garages,moveCount,fewest,slack,completion,"
-              "botMedianMoves\n"
-              "3,Board_A,3,4,1,7,2.5,4.5,0.75,4\n"
-              "4,Board_A,3,4,1,7,,,0.00,\n");
+              "botMedianMoves,proven,bound\n"
+              "3,Board_A,3,4,1,7,2.5,4.5,0.75,4,2,2\n"
+              "4,Board_A,3,4,1,7,,,0.00,,0,1.5\n");
 }
 
 }  // namespace
