@@ -770,7 +770,8 @@ def run_solver(build, root, levels, seeds):
 
 
 def run_bot(build, root, seeds=5):
-    """{level: completed runs} from `parklane --check-levels`."""
+    """{level: (completed runs, median moves used, most moves used)} from
+    `parklane --check-levels`."""
     import subprocess
     env = dict(os.environ, PARKLANE_RESOURCES_DIR=root)
     out = subprocess.run([os.path.join(build, "parklane"), "--check-levels", "--seeds",
@@ -779,9 +780,22 @@ def run_bot(build, root, seeds=5):
     done = {}
     for line in out.splitlines()[1:]:
         cols = line.split()
-        if len(cols) >= 6 and cols[0].isdigit():
-            done[int(cols[0])] = int(cols[5].split("/")[0])
+        if len(cols) >= 8 and cols[0].isdigit():
+            used = [float(c) if c != "-" else None for c in cols[6:8]]
+            done[int(cols[0])] = (int(cols[5].split("/")[0]), used[0], used[1])
     return done
+
+
+def bot_needs(completed, median, most):
+    """The budget that lets the bot win BOT_NEEDS of BOT_SEEDS runs, from a
+    run with room to spare (the bot plays the same whatever its budget): the
+    third fewest moves it used. Exact for three or five wins, an upper bound
+    for four; None when it won too few."""
+    if completed < BOT_NEEDS:
+        return None
+    if completed == BOT_NEEDS or completed % 2 == 0:
+        return int(math.ceil(most))
+    return int(math.ceil(median))
 
 
 SOLVE_SEEDS = 10
@@ -793,7 +807,8 @@ SOLVE_SECONDS = 3
 SOLVER_VERSION = "compact keys, frontier beam"
 BOT_SEEDS = 5
 BOT_NEEDS = 3  # of BOT_SEEDS
-BOT_EXTRA_MOST = 3  # moves the bot may get over the solver's budget
+BOT_EXTRA_MOST = 5  # moves the bot may get over the solver's budget
+ROOMY_BUDGET = 99  # a budget the bot never runs out of
 
 
 def record_key(rec):
@@ -863,13 +878,44 @@ def solve(build):
         raise SystemExit(f"levels {pending}: no draw the solver could clear")
 
     settle_budgets(range(1, LEVEL_COUNT + 1))
-    # The bot must win every level for most seeds; where it does not, the
+
+    def fit_to_bot(levels):
+        """One bot run with room to spare sets each level's budget to what
+        the bot needs, within BOT_EXTRA_MOST of the solver's; a level the
+        bot needs more for is drawn again (and fitted in the next round)."""
+        for _ in range(10):
+            records = records_now()
+            for n in levels:
+                records[n]["moveCount"] = ROOMY_BUDGET
+            write_resources(root, records)
+            done = run_bot(build, root, BOT_SEEDS)
+            redraw = []
+            for n in levels:
+                base = table[n]["fewest"] + table[n]["slack"]
+                need = bot_needs(*done.get(n, (0, None, None)))
+                if need is None or need > base + BOT_EXTRA_MOST:
+                    attempts[n] = attempts.get(n, 0) + 1
+                    redraw.append(n)
+                else:
+                    table[n]["botExtra"] = max(0, need - base)
+                    table[n]["moveCount"] = base + table[n]["botExtra"]
+            if not redraw:
+                return
+            print(f"bot needs more than the solver's budget allows on {redraw}; "
+                  "drawing them again", file=sys.stderr)
+            settle_budgets(redraw)
+            levels = redraw
+        raise SystemExit(f"levels {levels}: no draw the bot wins")
+
+    fit_to_bot(list(range(1, LEVEL_COUNT + 1)))
+    # Then the budgets as they ship: where the bot still falls short, the
     # budget grows a move at a time, and a level the bot still loses with
     # BOT_EXTRA_MOST more moves is drawn again.
     for _ in range(12):
         write_resources(root, records_now())
         done = run_bot(build, root, BOT_SEEDS)
-        short = [n for n in range(1, LEVEL_COUNT + 1) if done.get(n, 0) < BOT_NEEDS]
+        short = [n for n in range(1, LEVEL_COUNT + 1)
+                 if done.get(n, (0, None, None))[0] < BOT_NEEDS]
         if not short:
             break
         redraw = []
@@ -883,6 +929,7 @@ def solve(build):
         print(f"bot short on levels {short}; redrawing {redraw}", file=sys.stderr)
         if redraw:
             settle_budgets(redraw)
+            fit_to_bot(redraw)
     else:
         raise SystemExit("the bot still loses some levels")
     table[0] = dict(table[2])
