@@ -103,6 +103,30 @@ TEST_F(LevelCheckerTest, AStopEndsTheCheck) {
     EXPECT_TRUE(app::CheckLevels(settings).empty());
 }
 
+TEST_F(LevelCheckerTest, AStopEndsTheCheckAndItsSolvers) {
+    std::atomic<bool> quit{true};
+    app::CheckSettings settings;
+    settings.resourcesRoot = root_;
+    settings.seeds = 3;
+    settings.quit = &quit;
+    settings.solve = true;
+    settings.solverThreads = 2;
+    EXPECT_TRUE(app::CheckLevels(settings).empty());
+}
+
+TEST_F(LevelCheckerTest, OneSolverThreadGivesTheSameTable) {
+    app::CheckSettings settings;
+    settings.resourcesRoot = root_;
+    settings.seeds = 2;
+    settings.solve = true;
+    settings.solverThreads = 1;
+    const auto one = app::CheckLevels(settings);
+    settings.solverThreads = 3;
+    const auto three = app::CheckLevels(settings);
+    // Small boards are proven whatever the timing, so the tables agree.
+    EXPECT_EQ(app::DifficultyCsv(one), app::DifficultyCsv(three));
+}
+
 TEST_F(LevelCheckerTest, AMissingLevelListFails) {
     std::filesystem::remove(root_ / "LevelData_Ordered.json");
     app::CheckSettings settings;
