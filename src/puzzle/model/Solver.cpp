@@ -213,8 +213,13 @@ SolveResult Solve(const BoardModel& model, const BoardState& start, const SolveL
     // search had reached in full (every board `depth` moves away): a way
     // through, the fewest only when it is as short as the breadth-first
     // search has shown any way must be. A beam that runs into dead ends
-    // tries again four times as wide while there is time.
-    for (int64_t width = limits.beamWidth; width > 0 && Clock::now() <= deadline; width *= 4) {
+    // tries again four times as wide while there is time, up to as wide as
+    // the breadth-first search was allowed to grow; a beam keeps at most
+    // kBeamBoards boards for each board that search could keep.
+    constexpr int64_t kBeamBoards = 32;
+    const int64_t widest = std::max<int64_t>(limits.beamWidth, limits.maxStates);
+    for (int64_t width = limits.beamWidth; width > 0 && width <= widest && Clock::now() <= deadline;
+         width *= 4) {
         Store beamStore(codec);
         std::vector<int32_t> origin;  // per beam root: its board in `store`
         Layer beam;
@@ -253,21 +258,19 @@ SolveResult Solve(const BoardModel& model, const BoardState& start, const SolveL
                     }
                     next.emplace_back(Score(layout, after), added);
                 }
-                if (Clock::now() > deadline)
+                if (Clock::now() > deadline || beamStore.Size() > kBeamBoards * widest)
                     break;
             }
             Order(next);
             if (static_cast<int64_t>(next.size()) > width)
                 next.resize(static_cast<size_t>(width));
             beam = std::move(next);
-            if (Clock::now() > deadline)
+            if (Clock::now() > deadline || beamStore.Size() > kBeamBoards * widest)
                 break;
         }
         result.statesSeen += beamStore.Size();
-        if (static_cast<int64_t>(layer.size()) <= width && !beam.empty())
-            break;  // out of depth, not of width: a wider beam finds no more
-        if (width > limits.maxStates)
-            break;
+        if (!beam.empty())
+            break;  // out of depth, time or room, not of width: wider finds no more
     }
     result.status = SolveStatus::Unknown;
     return result;
