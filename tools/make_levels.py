@@ -804,7 +804,7 @@ SOLVE_JOBS = 4
 SOLVE_STATES = 20000
 SOLVE_SECONDS = 3
 # Part of the cache key: answers of an older solver are not reused.
-SOLVER_VERSION = "compact keys, frontier beam"
+SOLVER_VERSION = "compact keys, frontier beam, bounded widening"
 BOT_SEEDS = 5
 BOT_NEEDS = 3  # of BOT_SEEDS
 BOT_EXTRA_MOST = 5  # moves the bot may get over the solver's budget
