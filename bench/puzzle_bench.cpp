@@ -290,3 +290,36 @@ void BM_FindPathLargestGrid(benchmark::State& state) {
 BENCHMARK(BM_FindPathLargestGrid)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// One vehicle and one passenger made from their templates, as the filling
+// makes them: the cost of a template instantiation on its own.
+void BM_InstantiateTemplate(benchmark::State& state, const char* name) {
+    host::log::SetLevel("off");
+    host::Runtime runtime;
+    runtime.Templates().SetRoot(app::ResourcesRoot());
+    host::RegisterHostComponents(runtime.Templates().Registry());
+    GamePlay::RegisterComponents(runtime.Templates().Registry());
+    const host::TemplateRef templ = runtime.Templates().Load(name);
+    host::Node* parent = runtime.CreateNode("Parent");
+    int64_t made = 0;
+    for (auto _ : state) {
+        host::Node* node = runtime.Templates().Instantiate(templ, parent);
+        benchmark::DoNotOptimize(node);
+        if (++made % 64 == 0) {
+            state.PauseTiming();
+            for (const auto& child : parent->Children())
+                child->Destroy();
+            runtime.Step(1.0f / 60);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(made);
+}
+BENCHMARK_CAPTURE(BM_InstantiateTemplate, Vehicle, "Templates/Vehicle")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InstantiateTemplate, Passenger, "Templates/Passenger")
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
