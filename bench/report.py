@@ -12,6 +12,7 @@ it is met. Times are medians over the repetitions bench/run asked for.
 
 import json
 import os
+import re
 import sys
 
 
@@ -26,7 +27,8 @@ def load_benchmarks(out_dir):
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
         plain = {}
         for b in data.get("benchmarks", []):
-            name = b.get("run_name", b["name"])
+            # "BM_X/iterations:1" and "BM_X/repeats:5" are BM_X.
+            name = re.sub(r"/(iterations|repeats):\d+", "", b.get("run_name", b["name"]))
             ns = b["real_time"] * scale[b.get("time_unit", "ns")]
             counters = {k: v for k, v in b.items() if isinstance(v, (int, float))}
             if b.get("aggregate_name") == "median":
