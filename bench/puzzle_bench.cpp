@@ -316,13 +316,16 @@ void BM_FindPathLargestGrid(benchmark::State& state) {
 BENCHMARK(BM_FindPathLargestGrid)->Unit(benchmark::kMicrosecond);
 
 // Every shipped level played by the bot from one seed, each frame timed
-// (board logic and the UI pass): the slowest frame of all and its level.
+// (board logic and the UI pass): the slowest frame of all, its level and
+// its frame in that level, and the slowest once the first frames of each
+// level (the board being set up and filled) are past.
 void BM_WorstFrameEveryLevel(benchmark::State& state) {
     host::log::SetLevel("off");
+    constexpr int kSetUpFrames = 10;
     const int count = static_cast<int>(Levels().size());
     std::vector<double> frames;
-    double worst = 0;
-    int worstLevel = 0;
+    double worst = 0, worstInPlay = 0;
+    int worstLevel = 0, worstFrame = 0, worstInPlayLevel = 0;
     for (auto _ : state) {
         for (int level = 1; level < count; ++level) {
             CascadeRun run(level);
@@ -337,11 +340,19 @@ void BM_WorstFrameEveryLevel(benchmark::State& state) {
                 if (micros > worst) {
                     worst = micros;
                     worstLevel = level;
+                    worstFrame = frame;
+                }
+                if (frame >= kSetUpFrames && micros > worstInPlay) {
+                    worstInPlay = micros;
+                    worstInPlayLevel = level;
                 }
             }
         }
     }
     state.counters["worst_level"] = worstLevel;
+    state.counters["worst_frame"] = worstFrame;
+    state.counters["max_in_play_us"] = worstInPlay;
+    state.counters["worst_in_play_level"] = worstInPlayLevel;
     ReportFrames(state, std::move(frames));
 }
 BENCHMARK(BM_WorstFrameEveryLevel)->Unit(benchmark::kMillisecond)->Iterations(1);

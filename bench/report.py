@@ -104,6 +104,9 @@ def main():
         "us")
     row("slowest frame over every shipped level", counter("BM_WorstFrameEveryLevel", "max_us"),
         None, "us", "< 50 us", lambda o, p: o < 50)
+    row("  the same past each level's first 10 frames",
+        counter("BM_WorstFrameEveryLevel", "max_in_play_us"), None, "us", "< 50 us",
+        lambda o, p: o < 50)
     row("frame p99 over every shipped level", counter("BM_WorstFrameEveryLevel", "p99_us"), None,
         "us")
     row("path finding, every move on the largest grid", time("BM_FindPathLargestGrid"), None, "ns")
