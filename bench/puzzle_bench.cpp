@@ -205,6 +205,7 @@ void BM_DrawBusiestBoardDuringCascade(benchmark::State& state) {
     }
     state.counters["level"] = run.level;
     state.counters["shapes"] = static_cast<double>(shapes);
+    state.counters["reused_calls"] = static_cast<double>(renderer->ReusedCalls());
 }
 BENCHMARK(BM_DrawBusiestBoardDuringCascade)->Unit(benchmark::kMillisecond);
 
