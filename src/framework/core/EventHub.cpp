@@ -303,10 +303,6 @@ void EventHub::UnsubscribeAsync(std::string_view eventKey, const AsyncHandler& h
     GetDispatcher(dispatcherName).UnsubscribeAsync(eventKey, handler);
 }
 
-void EventHub::Publish(std::string_view eventKey, const ArgList& args) {
-    (default_ ? *default_ : GetDispatcher()).Publish(eventKey, args);
-}
-
 void EventHub::PublishTo(std::string_view dispatcherName, std::string_view eventKey,
                          const ArgList& args) {
     GetDispatcher(dispatcherName).Publish(eventKey, args);

@@ -185,7 +185,9 @@ class EventHub : public ManagerBase<EventHub> {
     host::Subscription ListenAsync(std::string_view eventKey, AsyncHandler handler,
                                    std::string_view dispatcherName = {});
 
-    void Publish(std::string_view eventKey, const ArgList& args = {});
+    void Publish(std::string_view eventKey, const ArgList& args = {}) {
+        (default_ ? *default_ : GetDispatcher()).Publish(eventKey, args);
+    }
     void PublishTo(std::string_view dispatcherName, std::string_view eventKey,
                    const ArgList& args = {});
     host::Task<void> PublishAsync(std::string_view eventKey, const ArgList& args = {});
