@@ -257,8 +257,11 @@ int RunGame(const Options& options) {
     session.appVersion = info.version;
     GameSession game(std::move(session));
     // Before the load hooks, which load the clips through the backend. When
-    // audio cannot open the runtime keeps its null backend and plays silent.
-    game.Runtime().SetAudioBackend(host::SdlAudioBackend::Open({.dummyDriver = headless}));
+    // audio cannot open the runtime keeps its null backend and plays silent;
+    // headless runs keep it anyway (it records what would be heard) and open
+    // no device, so they start and stop without waiting for one.
+    if (!headless)
+        game.Runtime().SetAudioBackend(host::SdlAudioBackend::Open({}));
     // The backend session (login, configuration, mode) once the game has
     // loaded. It belongs after the SDK start in the launch sequence; until
     // that sequence runs here it starts on its own, and without a backend it
