@@ -230,6 +230,8 @@ void BM_DrawBusyBoardOffscreen(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["shapes"] = static_cast<double>(drawer.meshes.LastShapeCount());
+    // Leading draw calls taken from the kept pixels (unchanged since the last frame).
+    state.counters["reused_calls"] = static_cast<double>(renderer->ReusedCalls());
 }
 BENCHMARK(BM_DrawBusyBoardOffscreen)->Unit(benchmark::kMillisecond);
 
@@ -246,6 +248,7 @@ void BM_DrawOnlyBusyBoardOffscreen(benchmark::State& state) {
         drawer.Draw(board.runtime, *renderer, &board.ui);
         benchmark::ClobberMemory();
     }
+    state.counters["reused_calls"] = static_cast<double>(renderer->ReusedCalls());
 }
 BENCHMARK(BM_DrawOnlyBusyBoardOffscreen)->Unit(benchmark::kMillisecond);
 

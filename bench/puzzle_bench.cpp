@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "host/render/SdlRenderer.h"
 #include "host/scene/SceneManager.h"
 #include "host/scene/Template.h"
+#include "host/ui/UiSystem.h"
 #include "puzzle/RegisterComponents.h"
 #include "puzzle/board/GarageController.h"
 #include "puzzle/board/GridUtils.h"
@@ -95,20 +97,24 @@ struct CascadeRun {
     int level = BiggestLevel();
     uint64_t seed = 1;
     std::unique_ptr<app::GameSession> session;
+    std::unique_ptr<host::UiSystem> ui;  // the UI pass runs in every frame, as in the game
     std::unique_ptr<app::LevelFlow> flow;
     std::unique_ptr<app::Autoplayer> bot;
 
-    CascadeRun() { Restart(); }
+    explicit CascadeRun(int level = BiggestLevel()) : level(level) { Restart(); }
     ~CascadeRun() {
         bot.reset();
         flow.reset();
+        ui.reset();
         session.reset();
     }
     void Restart() {
         bot.reset();
         flow.reset();
+        ui.reset();
         session.reset();  // one session at a time: they share the service locator
         session = Session(level, seed);
+        ui = std::make_unique<host::UiSystem>(session->Runtime());
         session->Start();
         flow = std::make_unique<app::LevelFlow>(*session->GamePlay());
         flow->Begin();
@@ -131,22 +137,46 @@ struct CascadeRun {
     }
 };
 
+// Percentiles of per-frame times, in microseconds, as benchmark counters.
+void ReportFrames(benchmark::State& state, std::vector<double> micros) {
+    if (micros.empty())
+        return;
+    std::sort(micros.begin(), micros.end());
+    auto at = [&micros](double q) {
+        return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))];
+    };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = micros.back();
+    state.counters["frames"] = static_cast<double>(micros.size());
+}
+
+double MicrosSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 // One frame of the busiest level while passengers are being sorted across
 // the board: the bot makes moves (untimed) and only the frames in which a
-// sort is under way are timed.
+// sort is under way are timed, with the UI pass. Besides the mean it
+// reports the median, p99 and the slowest frame.
 void BM_BoardFrameDuringCascade(benchmark::State& state) {
     host::log::SetLevel("off");
     CascadeRun run;
     int64_t timed = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
         run.ToCascade();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         run.Runtime().Step(kFrame);
+        frames.push_back(MicrosSince(start));
         ++timed;
     }
     state.counters["level"] = run.level;
     state.SetItemsProcessed(timed);
+    ReportFrames(state, std::move(frames));
 }
 BENCHMARK(BM_BoardFrameDuringCascade)->Unit(benchmark::kMicrosecond);
 
@@ -175,6 +205,7 @@ void BM_DrawBusiestBoardDuringCascade(benchmark::State& state) {
     }
     state.counters["level"] = run.level;
     state.counters["shapes"] = static_cast<double>(shapes);
+    state.counters["reused_calls"] = static_cast<double>(renderer->ReusedCalls());
 }
 BENCHMARK(BM_DrawBusiestBoardDuringCascade)->Unit(benchmark::kMillisecond);
 
@@ -241,10 +272,9 @@ void BM_FillLargestLevel(benchmark::State& state) {
     state.counters["attempts"] =
         benchmark::Counter(static_cast<double>(attempts) / std::max<int64_t>(fills, 1));
 }
+// Repetitions come from the command line (./bench asks for several).
 BENCHMARK(BM_FillLargestLevel)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
     ->ComputeStatistics("max", [](const std::vector<double>& v) {
         return *std::max_element(v.begin(), v.end());
     });
@@ -255,11 +285,8 @@ void BM_FindPathLargestGrid(benchmark::State& state) {
     host::log::SetLevel("off");
     GamePlay::Random::SeedAll(3);
     const auto levels = Levels();
-    int index = 1;
-    for (int i = 1; i < static_cast<int>(levels.size()); ++i) {
-        if (LotCount(levels[static_cast<size_t>(i)]) > LotCount(levels[static_cast<size_t>(index)]))
-            index = i;
-    }
+    // The largest grid, and of those the one with the most vehicles on it.
+    const int index = BiggestLevel();
     StillBoard still(levels[static_cast<size_t>(index)]);
     still.Load();
     still.Fill();
@@ -288,5 +315,80 @@ void BM_FindPathLargestGrid(benchmark::State& state) {
         static_cast<double>(found) / std::max<int64_t>(state.iterations(), 1);
 }
 BENCHMARK(BM_FindPathLargestGrid)->Unit(benchmark::kMicrosecond);
+
+// Every shipped level played by the bot from one seed, each frame timed
+// (board logic and the UI pass): the slowest frame of all, its level and
+// its frame in that level, and the slowest once the first frames of each
+// level (the board being set up and filled) are past.
+void BM_WorstFrameEveryLevel(benchmark::State& state) {
+    host::log::SetLevel("off");
+    constexpr int kSetUpFrames = 10;
+    const int count = static_cast<int>(Levels().size());
+    std::vector<double> frames;
+    double worst = 0, worstInPlay = 0;
+    int worstLevel = 0, worstFrame = 0, worstInPlayLevel = 0;
+    for (auto _ : state) {
+        for (int level = 1; level < count; ++level) {
+            CascadeRun run(level);
+            for (int frame = 0; frame < 20000; ++frame) {
+                if (run.flow->Decided() ||
+                    run.bot->BeforeFrame(*run.flow) == app::Autoplayer::Status::Stuck)
+                    break;
+                const auto start = std::chrono::steady_clock::now();
+                run.Runtime().Step(kFrame);
+                const double micros = MicrosSince(start);
+                frames.push_back(micros);
+                if (micros > worst) {
+                    worst = micros;
+                    worstLevel = level;
+                    worstFrame = frame;
+                }
+                if (frame >= kSetUpFrames && micros > worstInPlay) {
+                    worstInPlay = micros;
+                    worstInPlayLevel = level;
+                }
+            }
+        }
+    }
+    state.counters["worst_level"] = worstLevel;
+    state.counters["worst_frame"] = worstFrame;
+    state.counters["max_in_play_us"] = worstInPlay;
+    state.counters["worst_in_play_level"] = worstInPlayLevel;
+    ReportFrames(state, std::move(frames));
+}
+BENCHMARK(BM_WorstFrameEveryLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// One vehicle and one passenger made from their templates, as the filling
+// makes them: the cost of a template instantiation on its own.
+void BM_InstantiateTemplate(benchmark::State& state, const char* name) {
+    host::log::SetLevel("off");
+    host::Runtime runtime;
+    runtime.Templates().SetRoot(app::ResourcesRoot());
+    host::RegisterHostComponents(runtime.Templates().Registry());
+    GamePlay::RegisterComponents(runtime.Templates().Registry());
+    const host::TemplateRef templ = runtime.Templates().Load(name);
+    host::Node* parent = runtime.CreateNode("Parent");
+    int64_t made = 0;
+    for (auto _ : state) {
+        host::Node* node = runtime.Templates().Instantiate(templ, parent);
+        benchmark::DoNotOptimize(node);
+        if (++made % 64 == 0) {
+            state.PauseTiming();
+            for (const auto& child : parent->Children())
+                child->Destroy();
+            runtime.Step(1.0f / 60);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(made);
+}
+BENCHMARK_CAPTURE(BM_InstantiateTemplate, Vehicle, "Templates/Vehicle")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InstantiateTemplate, Passenger, "Templates/Passenger")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

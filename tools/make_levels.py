@@ -158,6 +158,11 @@ ROUGH = {"Board_J": (4, 3), "Board_B": (2, 0), "Board_F": (2, 2), "Board_G": (0,
          "Board_I": (2, 2), "Board_N": (1, 2)}
 # Boards whose garages hold long queues.
 LONG_QUEUES = {"Board_M"}
+# How far down the schedule a level looks when a board is too small for
+# it; shares no factor with the schedule's length, so every board is tried.
+PASS_OVER_STEP = 9
+# Draws of a level on its own board before it moves on to the next one.
+SAME_BOARD_ATTEMPTS = 3
 
 
 def colours_at(n):
@@ -181,12 +186,17 @@ def slack_at(n):
 
 def generated_level(n, attempt):
     """The table row of level n (9 and up); `attempt` picks another draw when
-    an earlier one could not be filled or solved."""
+    an earlier one could not be filled or solved. A level keeps its board
+    for the first SAME_BOARD_ATTEMPTS draws, so a hard board (long garage
+    queues) is drawn again rather than traded for an easier one."""
     rng = random.Random(n * 1009 + attempt * 7919)
+    shift = attempt // SAME_BOARD_ATTEMPTS
     colours = colours_at(n)
     harder, easier = n % 10 == 0, n % 10 == 1
     for k in range(len(SCHEDULE)):
-        name = SCHEDULE[(n - 9 + k + attempt) % len(SCHEDULE)]
+        # Passed over, a level tries the board nine places on, so the levels
+        # a small board cannot take spread over the others.
+        name = SCHEDULE[(n - 9 + shift + PASS_OVER_STEP * k) % len(SCHEDULE)]
         sc = SCENES_BY_NAME[name]
         lots = [(g, l, p) for g, grp in enumerate(sc.groups)
                 for l in range(grp["lines"]) for p in range(grp["lots"])]
@@ -746,21 +756,22 @@ def run_solver(build, root, levels, seeds):
         for n in chunk:
             procs.append((n, subprocess.Popen(
                 [os.path.join(build, "parklane-solve"), "--resources", root, "--seeds",
-                 str(seeds), "--from", str(n), "--to", str(n), "--states", "4000",
-                 "--seconds", "4"], stdout=subprocess.PIPE, text=True)))
+                 str(seeds), "--from", str(n), "--to", str(n), "--states", str(SOLVE_STATES),
+                 "--seconds", str(SOLVE_SECONDS)], stdout=subprocess.PIPE, text=True)))
             while sum(1 for _, q in procs if q.poll() is None) >= SOLVE_JOBS:
                 procs[[i for i, (_, q) in enumerate(procs) if q.poll() is None][0]][1].wait()
     found = {}
     for n, q in procs:
         out, _ = q.communicate()
         for line in out.splitlines()[1:]:
-            index, seed, status, moves = line.split(",")
+            index, seed, status, moves = line.split(",")[:4]
             found.setdefault(int(index), []).append(int(moves) if moves else None)
     return found
 
 
 def run_bot(build, root, seeds=5):
-    """{level: completed runs} from `parklane --check-levels`."""
+    """{level: (completed runs, median moves used, most moves used)} from
+    `parklane --check-levels`."""
     import subprocess
     env = dict(os.environ, PARKLANE_RESOURCES_DIR=root)
     out = subprocess.run([os.path.join(build, "parklane"), "--check-levels", "--seeds",
@@ -769,21 +780,43 @@ def run_bot(build, root, seeds=5):
     done = {}
     for line in out.splitlines()[1:]:
         cols = line.split()
-        if len(cols) >= 6 and cols[0].isdigit():
-            done[int(cols[0])] = int(cols[5].split("/")[0])
+        if len(cols) >= 8 and cols[0].isdigit():
+            used = [float(c) if c != "-" else None for c in cols[6:8]]
+            done[int(cols[0])] = (int(cols[5].split("/")[0]), used[0], used[1])
     return done
 
 
+def bot_needs(completed, median, most):
+    """The budget that lets the bot win BOT_NEEDS of BOT_SEEDS runs, from a
+    run with room to spare (the bot plays the same whatever its budget): the
+    third fewest moves it used. Exact for three or five wins, an upper bound
+    for four; None when it won too few."""
+    if completed < BOT_NEEDS:
+        return None
+    if completed == BOT_NEEDS or completed % 2 == 0:
+        return int(math.ceil(most))
+    return int(math.ceil(median))
+
+
 SOLVE_SEEDS = 10
-SOLVE_JOBS = 6
+SOLVE_JOBS = 4
+# The solver's limits per board: the level check's (LevelChecker.h).
+SOLVE_STATES = 20000
+SOLVE_SECONDS = 3
+# Part of the cache key: answers of an older solver are not reused.
+SOLVER_VERSION = "compact keys, frontier beam, bounded widening"
 BOT_SEEDS = 5
 BOT_NEEDS = 3  # of BOT_SEEDS
-BOT_EXTRA_MOST = 3  # moves the bot may get over the solver's budget
+BOT_EXTRA_MOST = 5  # moves the bot may get over the solver's budget
+ROOMY_BUDGET = 99  # a budget the bot never runs out of
 
 
 def record_key(rec):
-    """What the solver's answer depends on: the level without its budget."""
-    return json.dumps({k: v for k, v in rec.items() if k != "moveCount"}, sort_keys=True)
+    """What the solver's answer depends on: the level without its budget,
+    and the solver."""
+    key = {k: v for k, v in rec.items() if k != "moveCount"}
+    key["solver"] = [SOLVER_VERSION, SOLVE_STATES, SOLVE_SECONDS]
+    return json.dumps(key, sort_keys=True)
 
 
 def solve(build):
@@ -845,13 +878,44 @@ def solve(build):
         raise SystemExit(f"levels {pending}: no draw the solver could clear")
 
     settle_budgets(range(1, LEVEL_COUNT + 1))
-    # The bot must win every level for most seeds; where it does not, the
+
+    def fit_to_bot(levels):
+        """One bot run with room to spare sets each level's budget to what
+        the bot needs, within BOT_EXTRA_MOST of the solver's; a level the
+        bot needs more for is drawn again (and fitted in the next round)."""
+        for _ in range(10):
+            records = records_now()
+            for n in levels:
+                records[n]["moveCount"] = ROOMY_BUDGET
+            write_resources(root, records)
+            done = run_bot(build, root, BOT_SEEDS)
+            redraw = []
+            for n in levels:
+                base = table[n]["fewest"] + table[n]["slack"]
+                need = bot_needs(*done.get(n, (0, None, None)))
+                if need is None or need > base + BOT_EXTRA_MOST:
+                    attempts[n] = attempts.get(n, 0) + 1
+                    redraw.append(n)
+                else:
+                    table[n]["botExtra"] = max(0, need - base)
+                    table[n]["moveCount"] = base + table[n]["botExtra"]
+            if not redraw:
+                return
+            print(f"bot needs more than the solver's budget allows on {redraw}; "
+                  "drawing them again", file=sys.stderr)
+            settle_budgets(redraw)
+            levels = redraw
+        raise SystemExit(f"levels {levels}: no draw the bot wins")
+
+    fit_to_bot(list(range(1, LEVEL_COUNT + 1)))
+    # Then the budgets as they ship: where the bot still falls short, the
     # budget grows a move at a time, and a level the bot still loses with
     # BOT_EXTRA_MOST more moves is drawn again.
     for _ in range(12):
         write_resources(root, records_now())
         done = run_bot(build, root, BOT_SEEDS)
-        short = [n for n in range(1, LEVEL_COUNT + 1) if done.get(n, 0) < BOT_NEEDS]
+        short = [n for n in range(1, LEVEL_COUNT + 1)
+                 if done.get(n, (0, None, None))[0] < BOT_NEEDS]
         if not short:
             break
         redraw = []
@@ -865,6 +929,7 @@ def solve(build):
         print(f"bot short on levels {short}; redrawing {redraw}", file=sys.stderr)
         if redraw:
             settle_budgets(redraw)
+            fit_to_bot(redraw)
     else:
         raise SystemExit("the bot still loses some levels")
     table[0] = dict(table[2])

@@ -41,7 +41,7 @@ std::string CountryCodeList() {
 
 std::string UsageText() {
     return "Usage: parklane [options]\n"
-           "  --headless           draw nothing on screen (offscreen, dummy audio)\n"
+           "  --headless           draw nothing on screen (offscreen, no sound device)\n"
            "  --fast               fixed 1/60 s frames without sleeping\n"
            "  --frames N           run N frames, then exit\n"
            "  --seed N             seed every random source from N\n"

@@ -263,8 +263,11 @@ int RunGame(const Options& options) {
     session.gameScene = true;
     GameSession game(std::move(session));
     // Before the load hooks, which load the clips through the backend. When
-    // audio cannot open the runtime keeps its null backend and plays silent.
-    game.Runtime().SetAudioBackend(host::SdlAudioBackend::Open({.dummyDriver = headless}));
+    // audio cannot open the runtime keeps its null backend and plays silent;
+    // headless runs keep it anyway (it records what would be heard) and open
+    // no device, so they start and stop without waiting for one.
+    if (!headless)
+        game.Runtime().SetAudioBackend(host::SdlAudioBackend::Open({}));
     // The backend client; the launch runs its session after the SDK start.
     // Without a backend it only retries its login in the background.
     const BackendStart backendStart(game, info, options.backendUrl);

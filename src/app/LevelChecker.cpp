@@ -1,7 +1,12 @@
 #include "app/LevelChecker.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "app/GameSession.h"
 #include "app/LevelPlayer.h"
@@ -23,6 +28,83 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// One board to solve: a level's filled board for one seed.
+struct SolveJob {
+    size_t check = 0;  // index into the checks
+    BoardSnapshot start;
+    GamePlay::Model::SolveResult result;
+};
+
+// Solves boards on worker threads while the bot plays on the caller's.
+// The solver is pure: a job needs nothing but its own snapshot.
+class SolvePool {
+  public:
+    SolvePool(int threads, const GamePlay::Model::SolveLimits& limits,
+              const std::atomic<bool>* quit)
+        : limits_(limits), quit_(quit) {
+        for (int i = 0; i < threads; ++i)
+            workers_.emplace_back([this] { Work(); });
+    }
+    ~SolvePool() { Finish(); }
+    SolvePool(const SolvePool&) = delete;
+    SolvePool& operator=(const SolvePool&) = delete;
+
+    void Add(std::unique_ptr<SolveJob> job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            waiting_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+    // Waits for every job added; the solved ones in the order they ended.
+    std::vector<std::unique_ptr<SolveJob>> Finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+        workers_.clear();
+        return std::move(done_);
+    }
+
+  private:
+    void Work() {
+        for (;;) {
+            std::unique_ptr<SolveJob> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return closed_ || !waiting_.empty(); });
+                if (waiting_.empty() || (quit_ && quit_->load()))
+                    return;
+                job = std::move(waiting_.front());
+                waiting_.pop_front();
+            }
+            const GamePlay::Model::BoardModel model(job->start.layout, job->start.stream);
+            job->result = GamePlay::Model::Solve(model, job->start.state, limits_);
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_.push_back(std::move(job));
+        }
+    }
+
+    const GamePlay::Model::SolveLimits limits_;
+    const std::atomic<bool>* quit_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::unique_ptr<SolveJob>> waiting_;
+    std::vector<std::unique_ptr<SolveJob>> done_;
+    bool closed_ = false;
+    std::vector<std::thread> workers_;
+};
+
+int SolverThreads(int asked) {
+    if (asked > 0)
+        return asked;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 4u));
+}
+
 }  // namespace
 
 std::vector<LevelCheck> CheckLevels(const CheckSettings& settings) {
@@ -36,6 +118,14 @@ std::vector<LevelCheck> CheckLevels(const CheckSettings& settings) {
     }
     std::vector<LevelCheck> checks;
     auto stopping = [&] { return settings.quit && settings.quit->load(); };
+    std::unique_ptr<SolvePool> pool;
+    if (settings.solve) {
+        GamePlay::Model::SolveLimits limits;
+        limits.maxStates = settings.solverStates;
+        limits.maxSeconds = settings.solverSeconds;
+        pool = std::make_unique<SolvePool>(SolverThreads(settings.solverThreads), limits,
+                                           settings.quit);
+    }
     for (size_t index = 1; index < list->levelData.size() && !stopping(); ++index) {
         const auto& level = list->levelData[index];
         LevelCheck check;
@@ -45,26 +135,21 @@ std::vector<LevelCheck> CheckLevels(const CheckSettings& settings) {
         check.vehicles = level.vehicleCount;
         check.moveCount = level.moveCount;
         check.garages = static_cast<int>(level.garageVehicleCounts.size());
-        std::vector<double> moves, fills, fewest;
+        std::vector<double> moves, fills;
         for (int64_t k = 0; k < settings.seeds && !stopping(); ++k) {
             SessionSettings session;
             session.resourcesRoot = settings.resourcesRoot;
             session.seed = settings.firstSeed + static_cast<uint64_t>(k);
             session.preferences = std::make_unique<host::MemoryPreferences>();
             session.startLevel = static_cast<int32_t>(index);
-            if (settings.solve) {
+            if (pool) {
                 // The same board the bot gets: same level, same seed.
                 MoveReplayer board(settings.resourcesRoot, static_cast<int>(index), session.seed);
                 if (board.Ready()) {
-                    const auto& start = board.Start();
-                    const GamePlay::Model::BoardModel model(start.layout, start.stream);
-                    GamePlay::Model::SolveLimits limits;
-                    limits.maxStates = settings.solverStates;
-                    limits.maxSeconds = settings.solverSeconds;
-                    const auto solved = GamePlay::Model::Solve(model, start.state, limits);
-                    if (solved.status == GamePlay::Model::SolveStatus::Fewest ||
-                        solved.status == GamePlay::Model::SolveStatus::Found)
-                        fewest.push_back(static_cast<double>(solved.moves.size()));
+                    auto job = std::make_unique<SolveJob>();
+                    job->check = checks.size();
+                    job->start = board.Start();
+                    pool->Add(std::move(job));
                 }
             }
             GameSession game(std::move(session));
@@ -92,10 +177,26 @@ std::vector<LevelCheck> CheckLevels(const CheckSettings& settings) {
         }
         check.medianMovesUsed = Median(moves);
         check.medianFillAttempts = Median(fills);
-        check.solverAnswers = static_cast<int>(fewest.size());
-        if (!fewest.empty())
-            check.medianFewest = Median(fewest);
         checks.push_back(std::move(check));
+    }
+    if (pool) {
+        std::vector<std::vector<double>> fewest(checks.size()), bounds(checks.size());
+        for (const auto& job : pool->Finish()) {
+            using GamePlay::Model::SolveStatus;
+            const auto& r = job->result;
+            LevelCheck& check = checks[job->check];
+            if (r.status == SolveStatus::Fewest || r.status == SolveStatus::Found) {
+                fewest[job->check].push_back(static_cast<double>(r.moves.size()));
+                ++check.solverAnswers;
+            }
+            check.provenFewest += r.status == SolveStatus::Fewest ? 1 : 0;
+            bounds[job->check].push_back(r.lowerBound);
+        }
+        for (size_t i = 0; i < checks.size(); ++i) {
+            if (!fewest[i].empty())
+                checks[i].medianFewest = Median(fewest[i]);
+            checks[i].medianBound = Median(bounds[i]);
+        }
     }
     return checks;
 }
@@ -124,7 +225,8 @@ std::string FormatChecks(const std::vector<LevelCheck>& checks) {
 
 std::string DifficultyCsv(const std::vector<LevelCheck>& checks) {
     std::string out =
-        "level,scene,colours,vehicles,garages,moveCount,fewest,slack,completion,botMedianMoves\n";
+        "level,scene,colours,vehicles,garages,moveCount,fewest,slack,completion,botMedianMoves,"
+        "proven,bound\n";
     char line[256];
     for (const LevelCheck& c : checks) {
         char fewest[32] = "", slack[32] = "", bot[32] = "";
@@ -135,9 +237,9 @@ std::string DifficultyCsv(const std::vector<LevelCheck>& checks) {
         if (c.completed > 0)
             std::snprintf(bot, sizeof bot, "%g", c.medianMovesUsed);
         const double rate = c.runs > 0 ? static_cast<double>(c.completed) / c.runs : 0;
-        std::snprintf(line, sizeof line, "%d,%s,%d,%d,%d,%d,%s,%s,%.2f,%s\n", c.index,
+        std::snprintf(line, sizeof line, "%d,%s,%d,%d,%d,%d,%s,%s,%.2f,%s,%d,%g\n", c.index,
                       c.scene.c_str(), c.colours, c.vehicles, c.garages, c.moveCount, fewest, slack,
-                      rate, bot);
+                      rate, bot, c.provenFewest, c.medianBound);
         out += line;
     }
     return out;

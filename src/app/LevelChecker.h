@@ -20,6 +20,10 @@ struct LevelCheck {
     // or found); -1 when it answered for none.
     double medianFewest = -1;
     int solverAnswers = 0;  // seeds with a fewest (or found) count
+    int provenFewest = 0;   // of those, seeds whose count is proven the fewest
+    // The median over every seed solved of the moves no way through can do
+    // without (the count itself where proven).
+    double medianBound = 0;
     int runs = 0;
     int completed = 0;
     double medianMovesUsed = 0;  // over the completed runs
@@ -39,8 +43,11 @@ struct CheckSettings {
     // only plays.
     bool solve = false;
     // The solver's limits per board (an unknown stays unknown).
-    int64_t solverStates = 4000;
-    double solverSeconds = 2;
+    int64_t solverStates = 20000;
+    double solverSeconds = 3;
+    // Boards solved at once, beside the bot's play (0: one per core, at
+    // most four).
+    int solverThreads = 0;
 };
 
 // Plays every shipped level (index 1 to the last; 0 is never played) once per
@@ -54,7 +61,8 @@ std::string FormatChecks(const std::vector<LevelCheck>& checks);
 
 // The difficulty table, one row per level: index, scene, colours, vehicles,
 // garages, moveCount, fewest (median over seeds, empty when unknown), slack
-// (moveCount - fewest), completion rate (0..1) and the bot's median moves.
+// (moveCount - fewest), completion rate (0..1), the bot's median moves, the
+// seeds whose fewest is proven and the median lower bound.
 std::string DifficultyCsv(const std::vector<LevelCheck>& checks);
 
 // A level the bot never completed.

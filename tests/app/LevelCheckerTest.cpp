@@ -46,7 +46,9 @@ TEST_F(LevelCheckerTest, SolvesEveryBoardForTheDifficultyTable) {
         // Small boards: the solver answers for every seed, and a board
         // always needs a move.
         EXPECT_EQ(check.solverAnswers, 2) << "level " << check.index;
+        EXPECT_EQ(check.provenFewest, 2) << "level " << check.index;
         EXPECT_GE(check.medianFewest, 1) << "level " << check.index;
+        EXPECT_EQ(check.medianBound, check.medianFewest) << "level " << check.index;
         if (check.completed > 0) {
             EXPECT_LE(check.medianFewest, check.medianMovesUsed) << "level " << check.index;
         }
@@ -101,6 +103,30 @@ TEST_F(LevelCheckerTest, AStopEndsTheCheck) {
     EXPECT_TRUE(app::CheckLevels(settings).empty());
 }
 
+TEST_F(LevelCheckerTest, AStopEndsTheCheckAndItsSolvers) {
+    std::atomic<bool> quit{true};
+    app::CheckSettings settings;
+    settings.resourcesRoot = root_;
+    settings.seeds = 3;
+    settings.quit = &quit;
+    settings.solve = true;
+    settings.solverThreads = 2;
+    EXPECT_TRUE(app::CheckLevels(settings).empty());
+}
+
+TEST_F(LevelCheckerTest, OneSolverThreadGivesTheSameTable) {
+    app::CheckSettings settings;
+    settings.resourcesRoot = root_;
+    settings.seeds = 2;
+    settings.solve = true;
+    settings.solverThreads = 1;
+    const auto one = app::CheckLevels(settings);
+    settings.solverThreads = 3;
+    const auto three = app::CheckLevels(settings);
+    // Small boards are proven whatever the timing, so the tables agree.
+    EXPECT_EQ(app::DifficultyCsv(one), app::DifficultyCsv(three));
+}
+
 TEST_F(LevelCheckerTest, AMissingLevelListFails) {
     std::filesystem::remove(root_ / "LevelData_Ordered.json");
     app::CheckSettings settings;
@@ -126,15 +152,19 @@ TEST(DifficultyCsvTest, OneRowPerLevelWithTheSolverAndTheBot) {
     known.runs = 4;
     known.completed = 3;
     known.medianMovesUsed = 4;
+    known.provenFewest = 2;
+    known.medianBound = 2;
     app::LevelCheck unknown = known;
     unknown.index = 4;
     unknown.medianFewest = -1;
     unknown.completed = 0;
+    unknown.provenFewest = 0;
+    unknown.medianBound = 1.5;
     EXPECT_EQ(app::DifficultyCsv({known, unknown}),
               "level,scene,colours,vehicles,garages,moveCount,fewest,slack,completion,"
-              "botMedianMoves\n"
-              "3,Board_A,3,4,1,7,2.5,4.5,0.75,4\n"
-              "4,Board_A,3,4,1,7,,,0.00,\n");
+              "botMedianMoves,proven,bound\n"
+              "3,Board_A,3,4,1,7,2.5,4.5,0.75,4,2,2\n"
+              "4,Board_A,3,4,1,7,,,0.00,,0,1.5\n");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ PY
   resources_with "$work/four.json"
   PARKLANE_RESOURCES_DIR="$work/res" run --check-levels --seeds 1 --csv "$work/d.csv" --data-dir "$work/data"
   [ "$(code)" = 0 ] || fail "exit $(code): $(cat "$work/err")"
-  [ "$(head -1 "$work/d.csv")" = "level,scene,colours,vehicles,garages,moveCount,fewest,slack,completion,botMedianMoves" ] ||
+  [ "$(head -1 "$work/d.csv")" = "level,scene,colours,vehicles,garages,moveCount,fewest,slack,completion,botMedianMoves,proven,bound" ] ||
     fail "header: $(head -1 "$work/d.csv")"
   [ "$(wc -l <"$work/d.csv")" = 4 ] || fail "rows: $(cat "$work/d.csv")"
   run --csv "$work/x.csv"

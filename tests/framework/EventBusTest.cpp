@@ -408,3 +408,107 @@ TEST(ArgListTypes, EnumsFloatsAndFlags) {
     EXPECT_TRUE(log.Contains(host::log::Level::Warning, "Conver Error:"));
     EXPECT_EQ(args.Get<Fruit>(9), Fruit::Apple);
 }
+
+// Handlers get the publication's data without a copy; one that keeps it
+// holds its own, valid after the publication and the publisher's list are gone.
+TEST_F(EventBus, KeptDataOwnsItsArgumentsAfterThePublication) {
+    std::vector<EventData> kept;
+    std::vector<ArgList> keptArgs;
+    Nectra::Subscribe("Kept", SyncHandler([&](const EventData& d) {
+                          kept.push_back(d);
+                          EventData moved = EventData(d);
+                          kept.push_back(std::move(moved));
+                          keptArgs.push_back(d);  // the arguments alone
+                      }));
+    {
+        const ArgList args{5, std::string("five")};
+        Nectra::Publish("Kept", args);
+    }
+    ASSERT_EQ(kept.size(), 2u);
+    for (const EventData& d : kept) {
+        EXPECT_EQ(d.Get<int>(0), 5);
+        EXPECT_EQ(d.Get<std::string>(1), "five");
+        EXPECT_EQ(d.EventKey(), "Kept");
+        EXPECT_EQ(d.DispatcherName(), "Default");
+    }
+    ASSERT_EQ(keptArgs.size(), 1u);
+    EXPECT_EQ(keptArgs[0].Count(), 2u);
+    EXPECT_EQ(keptArgs[0].Get<int>(0), 5);
+    EventData assigned;
+    assigned = kept[1];
+    EXPECT_EQ(assigned.Get<int>(0), 5);
+    EXPECT_EQ(assigned.EventKey(), "Kept");
+}
+
+TEST_F(EventBus, RepublishedDataCarriesTheSameArgumentsUnderTheNewKey) {
+    std::vector<EventData> seen;
+    Nectra::Subscribe("First",
+                      SyncHandler([&](const EventData& d) { Nectra::Publish("Second", d); }));
+    Nectra::Subscribe("Second", SyncHandler([&](const EventData& d) { seen.push_back(d); }));
+    Nectra::Publish("First", ArgList{7});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Get<int>(0), 7);
+    EXPECT_EQ(seen[0].EventKey(), "Second");
+    // Absent arguments stay absent through the hand-over.
+    Nectra::Publish("First");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[1].IsAbsent());
+}
+
+// Keys are found again by the address of their text; a text rewritten in
+// place (a reused buffer) must still reach its own channel.
+TEST_F(EventBus, AKeyRewrittenAtTheSameAddressReachesItsOwnHandlers) {
+    std::vector<std::string> calls;
+    Nectra::Subscribe("KeyA", SyncHandler([&](const EventData&) { calls.push_back("A"); }));
+    Nectra::Subscribe("KeyB", SyncHandler([&](const EventData&) { calls.push_back("B"); }));
+    char buffer[] = "KeyA";
+    const std::string_view key(buffer, 4);
+    Nectra::Publish(key);
+    buffer[3] = 'B';
+    Nectra::Publish(key);
+    buffer[3] = 'C';  // nobody listens
+    Nectra::Publish(key);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(EventBus, ClearingDuringAPublicationFinishesItAndEmptiesTheBus) {
+    std::vector<std::string> calls;
+    auto& dispatcher = Tessora::EventHub::Instance()->GetDispatcher();
+    Nectra::Subscribe("E", SyncHandler([&](const EventData&) {
+                          calls.push_back("first");
+                          dispatcher.Clear();
+                      }));
+    Nectra::Subscribe("E", SyncHandler([&](const EventData&) { calls.push_back("second"); }));
+    Nectra::Publish("E");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(dispatcher.HandlerCount("E"), 0u);
+    Nectra::Publish("E");
+    EXPECT_EQ(calls.size(), 2u);
+    Nectra::Subscribe("E", SyncHandler([&](const EventData&) { calls.push_back("again"); }));
+    Nectra::Publish("E");
+    EXPECT_EQ(calls.back(), "again");
+}
+
+// A publication inside a publication of the same key walks the list as it
+// is then; the outer one goes on with the list it started with.
+TEST_F(EventBus, ANestedPublicationOfTheSameKeySeesTheChangesMadeBeforeIt) {
+    std::vector<std::string> calls;
+    int depth = 0;
+    SyncHandler second(
+        [&](const EventData&) { calls.push_back("second@" + std::to_string(depth)); });
+    Nectra::Subscribe("E", SyncHandler([&](const EventData&) {
+                          calls.push_back("first@" + std::to_string(depth));
+                          if (depth == 0) {
+                              Nectra::Unsubscribe("E", second);
+                              ++depth;
+                              Nectra::Publish("E");
+                              --depth;
+                          }
+                      }));
+    Nectra::Subscribe("E", second);
+    Nectra::Publish("E");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first@0", "first@1", "second@0"}));
+    calls.clear();
+    Nectra::Publish("E");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first@0", "first@1"}));
+}

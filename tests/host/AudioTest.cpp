@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,6 +113,35 @@ TEST_F(AudioTest, APausedSourceGoesOnFromWhereItWas) {
     EXPECT_FALSE(source->IsPaused());
     source->Play();
     EXPECT_EQ(Backend().History().size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A long headless run plays many thousands of sounds: the record keeps the
+// latest ones, in order, and does not grow with the run.
+TEST_F(AudioTest, TheRecordOfPlaysKeepsTheLatestWithinABound) {
+    AudioClip clip;
+    clip.lengthSeconds = 0.1f;
+    const size_t kept = NullAudioBackend::kHistoryKept;
+    size_t largest = 0;
+    for (size_t i = 0; i < 10 * kept + 3; ++i) {
+        clip.name = "Clip" + std::to_string(i);
+        Backend().Play(clip, 1.0f, 1.0f, false);
+        largest = std::max(largest, Backend().History().size());
+        Backend().Update(1.0f);  // the voice ends
+    }
+    const auto& history = Backend().History();
+    EXPECT_LE(largest, 2 * kept);
+    ASSERT_GE(history.size(), kept);
+    EXPECT_EQ(history.back().clip, "Clip" + std::to_string(10 * kept + 2));
+    for (size_t i = 1; i < history.size(); ++i) {
+        const size_t before = std::stoul(history[i - 1].clip.substr(4));
+        EXPECT_EQ(std::stoul(history[i].clip.substr(4)), before + 1) << "at " << i;
+    }
+    Backend().ClearHistory();
+    EXPECT_TRUE(Backend().History().empty());
 }
 
 }  // namespace

@@ -290,3 +290,108 @@ TEST_F(TemplateTest, SceneFileRootsReferToEachOtherByPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree as text: names, activity, positions and component types, depth-first.
+std::string Shape(const Node& node, int depth = 0) {
+    std::string text = std::string(static_cast<size_t>(depth) * 2, ' ') + node.Name() +
+                       (node.ActiveSelf() ? "" : " (off)") + " @" +
+                       std::to_string(node.LocalPosition().x) + "," +
+                       std::to_string(node.LocalPosition().y) + ",";
+    for (const auto& c : node.Components())
+        text += " " + c->TypeName();
+    text += "\n";
+    for (const auto& child : node.Children())
+        text += Shape(*child, depth + 1);
+    return text;
+}
+
+}  // namespace
+
+// Templates are read into a ready description once; every instance built
+// from it is the same tree with the same fields and references of its own.
+TEST_F(TemplateTest, EveryInstanceOfATemplateIsTheSameTree) {
+    Write("Rider", R"({"name": "Rider"})");
+    Write("Car", kCar);
+    Write("Pair", R"({"name": "Pair", "children": [
+        {"template": "Car", "name": "Left", "position": [-1, 0, 0], "active": false},
+        {"template": "Car", "name": "Right", "components": [{"type": "Seat", "index": 7}]}]})");
+    Node* first = runtime_.Templates().Instantiate("Pair");
+    const std::string shape = Shape(*first);
+    EXPECT_NE(shape.find("Left (off)"), std::string::npos) << shape;
+    EXPECT_NE(shape.find("Right @1.000000,2.000000, Car Seat"), std::string::npos) << shape;
+    for (int i = 0; i < 3; ++i) {
+        Node* again = runtime_.Templates().Instantiate("Pair");
+        EXPECT_EQ(Shape(*again), shape);
+        // References point into their own instance.
+        Node* right = again->Find("Right");
+        EXPECT_EQ(right->GetComponent<Car>()->roof, right->Find("Roof"));
+        EXPECT_EQ(right->GetComponent<Car>()->seats[0],
+                  right->Find("Seats/S0")->GetComponent<Seat>());
+        EXPECT_EQ(right->Components().size(), 2u);
+    }
+}
+
+TEST_F(TemplateTest, ANestedTemplateReplacedInMemoryShowsInTheNextInstance) {
+    Write("Pair", R"({"name": "Pair", "children": [{"template": "Part"}]})");
+    runtime_.Templates().FromJson("Part", json::parse(R"({"name": "Old"})"));
+    EXPECT_NE(runtime_.Templates().Instantiate("Pair")->Find("Old"), nullptr);
+    runtime_.Templates().FromJson("Part", json::parse(R"({"name": "New"})"));
+    Node* pair = runtime_.Templates().Instantiate("Pair");
+    EXPECT_EQ(pair->Find("Old"), nullptr);
+    EXPECT_NE(pair->Find("New"), nullptr);
+}
+
+// A template that cannot be built says so on every attempt, and builds once
+// what it lacked is there.
+TEST_F(TemplateTest, ABrokenTemplateFailsEveryTimeUntilItsTypeIsRegistered) {
+    Write("Plane", R"({"children": [{"components": [{"type": "Plane"}]}]})");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(ErrorOf("Plane").find("Plane.json: /children/0/components/0: unknown component "
+                                        "type Plane"),
+                  std::string::npos);
+    runtime_.Templates().Registry().Register<Seat>("Plane");
+    EXPECT_EQ(ErrorOf("Plane"), "");
+    runtime_.Step(0.016f);
+    EXPECT_EQ(runtime_.Roots().size(), 1u);  // the failed attempts left nothing
+}
+
+TEST_F(TemplateTest, ColoursReadAsHexOrLists) {
+    struct Case {
+        const char* value;
+        bool ok;
+        Color expected;
+    };
+    const Case cases[] = {
+        {R"("#FF8000")", true, {1, 128 / 255.0f, 0, 1}},
+        {R"("#ff8000")", true, {1, 128 / 255.0f, 0, 1}},
+        {R"("#0B1630B0")", true, {11 / 255.0f, 22 / 255.0f, 48 / 255.0f, 176 / 255.0f}},
+        {"[0.5, 0.25, 1]", true, {0.5f, 0.25f, 1, 1}},
+        {"[0.5, 0.25, 1, 0.5]", true, {0.5f, 0.25f, 1, 0.5f}},
+        {R"("#FF80")", false, {}},
+        {R"("FF8000A")", false, {}},
+        {R"("#GG8000")", false, {}},
+        {R"("# F8000")", false, {}},
+        {R"("#+F8000")", false, {}},
+        {R"("#-18000")", false, {}},
+        {"[1, 2]", false, {}},
+    };
+    for (const auto& c : cases) {
+        runtime_.Templates().SetRoot(dir_);
+        Write("Tinted",
+              std::string(R"({"components": [{"type": "Car", "tint": )") + c.value + "}]}");
+        const std::string error = ErrorOf("Tinted");
+        if (!c.ok) {
+            EXPECT_NE(error.find("/components/0/tint: expected"), std::string::npos)
+                << c.value << "\n got: " << error;
+            continue;
+        }
+        ASSERT_EQ(error, "") << c.value;
+        const Color tint = runtime_.Roots().back()->GetComponent<Car>()->tint;
+        EXPECT_NEAR(tint.r, c.expected.r, 1e-6) << c.value;
+        EXPECT_NEAR(tint.g, c.expected.g, 1e-6) << c.value;
+        EXPECT_NEAR(tint.b, c.expected.b, 1e-6) << c.value;
+        EXPECT_NEAR(tint.a, c.expected.a, 1e-6) << c.value;
+    }
+}

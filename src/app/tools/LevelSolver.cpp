@@ -6,8 +6,10 @@
 //
 // Each board is filled by the game itself (a headless session of that level
 // and seed) and solved by the board model, so the counts are the game's.
-// Rows: index,seed,status,moves (status: fewest, found, unsolvable, unknown,
-// or "noboard" when the level did not come up; moves empty unless solved).
+// Rows: index,seed,status,moves,bound,states (status: fewest, found,
+// unsolvable, unknown, or "noboard" when the level did not come up; moves
+// empty unless solved; bound: no way through takes fewer moves; states: the
+// boards the search kept).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,13 +74,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const long last = to < 0 ? static_cast<long>(list->levelData.size()) - 1 : to;
-    std::printf("index,seed,status,moves\n");
+    std::printf("index,seed,status,moves,bound,states\n");
     for (long index = std::max(1L, from); index <= last; ++index) {
         for (long k = 0; k < seeds; ++k) {
             const auto seed = static_cast<uint64_t>(firstSeed + k);
             app::MoveReplayer game(resources, static_cast<int>(index), seed);
             if (!game.Ready()) {
-                std::printf("%ld,%llu,noboard,\n", index, static_cast<unsigned long long>(seed));
+                std::printf("%ld,%llu,noboard,,,\n", index, static_cast<unsigned long long>(seed));
                 continue;
             }
             const auto& start = game.Start();
@@ -89,9 +91,10 @@ int main(int argc, char** argv) {
             const auto result = GamePlay::Model::Solve(model, start.state, limits);
             const bool solved = result.status == GamePlay::Model::SolveStatus::Fewest ||
                                 result.status == GamePlay::Model::SolveStatus::Found;
-            std::printf("%ld,%llu,%s,%s\n", index, static_cast<unsigned long long>(seed),
+            std::printf("%ld,%llu,%s,%s,%d,%lld\n", index, static_cast<unsigned long long>(seed),
                         GamePlay::Model::ToString(result.status),
-                        solved ? std::to_string(result.moves.size()).c_str() : "");
+                        solved ? std::to_string(result.moves.size()).c_str() : "",
+                        result.lowerBound, static_cast<long long>(result.statesSeen));
             std::fflush(stdout);
         }
     }

@@ -55,6 +55,10 @@ void ReportConversionError(const std::string& error);
 
 // Positional arguments of a publication or a page opening. The array is
 // shared and immutable, so copies (one per handler, one per page) are cheap.
+//
+// The bus hands its handlers a borrowed list: it reads the publisher's
+// arguments in place and costs nothing, and a copy taken from it (a handler
+// that keeps the data) owns the arguments like any other copy.
 class ArgList {
   public:
     ArgList() = default;
@@ -62,11 +66,33 @@ class ArgList {
         : args_(std::make_shared<const std::vector<Arg>>(args)) {}
     explicit ArgList(std::vector<Arg> args)
         : args_(std::make_shared<const std::vector<Arg>>(std::move(args))) {}
+    ArgList(const ArgList& other) : args_(other.Items()) {}
+    ArgList(ArgList&& other) noexcept
+        : args_(other.lender_ ? other.Items() : std::move(other.args_)) {}
+    ArgList& operator=(const ArgList& other) {
+        if (this != &other) {
+            args_ = other.Items();
+            lender_ = nullptr;
+        }
+        return *this;
+    }
+    ArgList& operator=(ArgList&& other) noexcept {
+        if (this != &other) {
+            args_ = other.lender_ ? other.Items() : std::move(other.args_);
+            lender_ = nullptr;
+        }
+        return *this;
+    }
+    ~ArgList() = default;
 
-    size_t Count() const { return args_ ? args_->size() : 0; }
-    bool IsAbsent() const { return !args_; }
+    size_t Count() const {
+        const auto& items = Items();
+        return items ? items->size() : 0;
+    }
+    bool IsAbsent() const { return !Items(); }
     const Arg* At(size_t index) const {
-        return args_ && index < args_->size() ? &(*args_)[index] : nullptr;
+        const auto& items = Items();
+        return items && index < items->size() ? &(*items)[index] : nullptr;
     }
 
     // The argument converted to T, or T's default (see the conversion rules
@@ -106,7 +132,16 @@ class ArgList {
         return T{};
     }
 
+  protected:
+    struct Borrowed {};
+    // Reads `from`'s arguments in place; `from` (or the list it borrows from)
+    // must outlive this one and keep its arguments meanwhile.
+    ArgList(Borrowed, const ArgList& from) : lender_(from.lender_ ? from.lender_ : &from) {}
+
   private:
+    const std::shared_ptr<const std::vector<Arg>>& Items() const {
+        return lender_ ? lender_->args_ : args_;
+    }
     template <class U>
     static bool InRange(int64_t v) {
         if constexpr (std::is_unsigned_v<U>) {
@@ -117,35 +152,83 @@ class ArgList {
     }
 
     std::shared_ptr<const std::vector<Arg>> args_;
+    const ArgList* lender_ = nullptr;  // borrowed: the list that owns the arguments
 };
 
 // What a handler receives: the arguments plus where they were published.
 // The two names are shared with the bus (no copy per handler call).
 class EventData : public ArgList {
   public:
+    using Name = std::shared_ptr<const std::string>;
+
     EventData() = default;
     EventData(ArgList args, std::string dispatcherName, std::string eventKey)
         : ArgList(std::move(args)),
           dispatcherName_(std::make_shared<const std::string>(std::move(dispatcherName))),
           eventKey_(std::make_shared<const std::string>(std::move(eventKey))) {}
-    EventData(ArgList args, std::shared_ptr<const std::string> dispatcherName,
-              std::shared_ptr<const std::string> eventKey)
+    EventData(ArgList args, Name dispatcherName, Name eventKey)
         : ArgList(std::move(args)),
           dispatcherName_(std::move(dispatcherName)),
           eventKey_(std::move(eventKey)) {}
+    // What the bus gives its synchronous handlers: everything borrowed from
+    // the publication, which outlives every handler call.
+    static EventData Borrow(const ArgList& args, const Name& dispatcherName, const Name& eventKey) {
+        return EventData(Borrowed{}, args, dispatcherName, eventKey);
+    }
+
+    EventData(const EventData& other)
+        : ArgList(other), dispatcherName_(other.DispatcherRef()), eventKey_(other.KeyRef()) {}
+    EventData(EventData&& other) noexcept
+        : ArgList(std::move(other)),
+          dispatcherName_(other.dispatcherSource_ ? other.DispatcherRef()
+                                                  : std::move(other.dispatcherName_)),
+          eventKey_(other.keySource_ ? other.KeyRef() : std::move(other.eventKey_)) {}
+    EventData& operator=(const EventData& other) {
+        if (this != &other) {
+            ArgList::operator=(other);
+            dispatcherName_ = other.DispatcherRef();
+            eventKey_ = other.KeyRef();
+            dispatcherSource_ = keySource_ = nullptr;
+        }
+        return *this;
+    }
+    EventData& operator=(EventData&& other) noexcept {
+        if (this != &other) {
+            ArgList::operator=(std::move(other));
+            dispatcherName_ =
+                other.dispatcherSource_ ? other.DispatcherRef() : std::move(other.dispatcherName_);
+            eventKey_ = other.keySource_ ? other.KeyRef() : std::move(other.eventKey_);
+            dispatcherSource_ = keySource_ = nullptr;
+        }
+        return *this;
+    }
+    ~EventData() = default;
 
     const std::string& DispatcherName() const {
-        return dispatcherName_ ? *dispatcherName_ : Empty();
+        const Name& name = DispatcherRef();
+        return name ? *name : Empty();
     }
-    const std::string& EventKey() const { return eventKey_ ? *eventKey_ : Empty(); }
+    const std::string& EventKey() const {
+        const Name& key = KeyRef();
+        return key ? *key : Empty();
+    }
 
   private:
+    EventData(Borrowed, const ArgList& args, const Name& dispatcherName, const Name& eventKey)
+        : ArgList(Borrowed{}, args), dispatcherSource_(&dispatcherName), keySource_(&eventKey) {}
+
+    const Name& DispatcherRef() const {
+        return dispatcherSource_ ? *dispatcherSource_ : dispatcherName_;
+    }
+    const Name& KeyRef() const { return keySource_ ? *keySource_ : eventKey_; }
     static const std::string& Empty() {
         static const std::string empty;
         return empty;
     }
-    std::shared_ptr<const std::string> dispatcherName_;
-    std::shared_ptr<const std::string> eventKey_;
+    Name dispatcherName_;
+    Name eventKey_;
+    const Name* dispatcherSource_ = nullptr;  // borrowed from the bus
+    const Name* keySource_ = nullptr;
 };
 
 }  // namespace Tessora

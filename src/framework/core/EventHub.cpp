@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <utility>
 
 #include "host/core/Await.h"
 #include "host/core/Log.h"
@@ -36,11 +37,26 @@ host::Task<void> Completed() {
 }  // namespace
 
 EventChannel::List& EventChannel::Mutable() {
-    if (!entries_)
+    if (!entries_) {
         entries_ = std::make_shared<List>();
-    else if (entries_.use_count() > 1)  // a publication is walking the old list
+    } else if (walking_ > 0) {
+        // A publication walks the current list: it stays as it is until done.
+        auto copy = std::make_shared<List>(*entries_);
+        retired_.push_back(std::exchange(entries_, std::move(copy)));
+    } else if (entries_.use_count() > 1) {  // held elsewhere (an async publication)
         entries_ = std::make_shared<List>(*entries_);
+    }
     return *entries_;
+}
+
+EventChannel* EventDispatcher::FindSyncChannel(std::string_view key) {
+    auto it = syncChannels_.find(key);
+    if (it == syncChannels_.end())
+        return nullptr;
+    const auto address = reinterpret_cast<uintptr_t>(key.data());
+    cached_[((address >> 4) ^ key.size()) % kCachedChannels] = {
+        key.data(), key.size(), it->second.Key()->data(), &it->second};
+    return &it->second;
 }
 
 EventChannel& EventDispatcher::FindOrCreate(ChannelMap& map, std::string_view key) {
@@ -123,17 +139,19 @@ void EventDispatcher::RemoveEntry(ChannelMap& map, std::string_view key, uint64_
 }
 
 void EventDispatcher::Publish(std::string_view eventKey, const ArgList& args) {
-    auto it = syncChannels_.find(eventKey);
-    if (it == syncChannels_.end())
+    EventChannel* channel = SyncChannel(eventKey);
+    if (!channel)
         return;
-    // Holding the list keeps it unchanged for this publication (copy-on-write).
-    const std::shared_ptr<const EventChannel::List> snapshot = it->second.Snapshot();
-    if (!snapshot || snapshot->empty())
+    const EventChannel::List* list = channel->Snapshot().get();
+    if (!list || list->empty())
         return;
+    // The list stays as it is while this publication walks it.
+    const EventChannel::Walk walk(*channel);
     // One data object serves every handler: they see it const, so no
-    // handler can change what the next one receives.
-    const EventData data(args, name_, it->second.Key());
-    for (const HandlerEntry& entry : *snapshot) {
+    // handler can change what the next one receives. It borrows the
+    // arguments and names; a handler that keeps it takes a copy.
+    const EventData data = EventData::Borrow(args, name_, channel->Key());
+    for (const HandlerEntry& entry : *list) {
         if (!entry.syncHandler)
             continue;
         try {
@@ -195,8 +213,14 @@ void EventDispatcher::RemoveAsyncHandlers(uintptr_t ownerHash) {
 }
 
 void EventDispatcher::Clear() {
-    syncChannels_.clear();
-    asyncChannels_.clear();
+    // Emptied, not erased: publications in progress and the table of found
+    // channels keep pointing at them.
+    for (auto* map : {&syncChannels_, &asyncChannels_}) {
+        for (auto& [key, channel] : *map) {
+            if (channel.Count())
+                channel.Mutable().clear();
+        }
+    }
 }
 
 size_t EventDispatcher::HandlerCount(std::string_view eventKey) const {
@@ -277,10 +301,6 @@ void EventHub::SubscribeAsync(std::span<const std::string_view> eventKeys,
 void EventHub::UnsubscribeAsync(std::string_view eventKey, const AsyncHandler& handler,
                                 std::string_view dispatcherName) {
     GetDispatcher(dispatcherName).UnsubscribeAsync(eventKey, handler);
-}
-
-void EventHub::Publish(std::string_view eventKey, const ArgList& args) {
-    GetDispatcher().Publish(eventKey, args);
 }
 
 void EventHub::PublishTo(std::string_view dispatcherName, std::string_view eventKey,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -33,9 +35,10 @@ inline uintptr_t OwnerHash(const void* owner) {
 }
 
 // Handlers of one key in subscription order. The list is copy-on-write: a
-// publication holds the list it started with, so subscribing or removing
-// during dispatch only changes what later publications see, and taking that
-// snapshot costs one reference count instead of a copy.
+// publication walks the list it started with, so subscribing or removing
+// during dispatch only changes what later publications see. While a
+// publication walks it, a change copies the list and keeps the old one
+// until the last publication of the key is done.
 class EventChannel {
   public:
     using List = std::vector<HandlerEntry>;
@@ -48,9 +51,26 @@ class EventChannel {
     List& Mutable();
     size_t Count() const { return entries_ ? entries_->size() : 0; }
 
+    // Held by a publication while it walks the current list.
+    class Walk {
+      public:
+        explicit Walk(EventChannel& channel) : channel_(channel) { ++channel_.walking_; }
+        ~Walk() {
+            if (--channel_.walking_ == 0 && !channel_.retired_.empty())
+                channel_.retired_.clear();
+        }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+      private:
+        EventChannel& channel_;
+    };
+
   private:
     std::shared_ptr<const std::string> key_;
     std::shared_ptr<List> entries_;
+    int walking_ = 0;                             // publications walking entries_
+    std::vector<std::shared_ptr<List>> retired_;  // lists still walked
 };
 
 // One independent namespace of events.
@@ -82,8 +102,48 @@ class EventDispatcher {
     size_t AsyncHandlerCount(std::string_view eventKey) const;
 
   private:
+    // Channels are never removed (Clear empties them), so a channel found
+    // once stays valid for the dispatcher's life.
     using ChannelMap = std::map<std::string, EventChannel, std::less<>>;
     static EventChannel& FindOrCreate(ChannelMap& map, std::string_view key);
+    // The publication channel of a key. Keys are mostly the EventNames
+    // constants, whose text sits at one address: a small table by address
+    // (checked against the text) finds them without a search of the map.
+    EventChannel* SyncChannel(std::string_view key) {
+        const auto address = reinterpret_cast<uintptr_t>(key.data());
+        const CachedChannel& slot = cached_[((address >> 4) ^ key.size()) % kCachedChannels];
+        if (slot.data == key.data() && slot.size == key.size() &&
+            SameText(slot.text, key.data(), key.size()))
+            return slot.channel;
+        return FindSyncChannel(key);
+    }
+    EventChannel* FindSyncChannel(std::string_view key);
+    // Equal texts of `size` bytes, compared in place in words.
+    static bool SameText(const char* a, const char* b, size_t size) {
+        if (a == b)
+            return true;
+        uint64_t x = 0, y = 0;
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        for (; i < size; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    struct CachedChannel {
+        const char* data = nullptr;  // the text the key was given in
+        size_t size = 0;
+        const char* text = nullptr;  // the channel's own copy of the key
+        EventChannel* channel = nullptr;
+    };
+    static constexpr size_t kCachedChannels = 64;
+    std::array<CachedChannel, kCachedChannels> cached_{};
     static void RemoveEntry(ChannelMap& map, std::string_view key, uint64_t id);
     static void RemoveOwned(ChannelMap& map, uintptr_t ownerHash);
 
@@ -125,7 +185,9 @@ class EventHub : public ManagerBase<EventHub> {
     host::Subscription ListenAsync(std::string_view eventKey, AsyncHandler handler,
                                    std::string_view dispatcherName = {});
 
-    void Publish(std::string_view eventKey, const ArgList& args = {});
+    void Publish(std::string_view eventKey, const ArgList& args = {}) {
+        (default_ ? *default_ : GetDispatcher()).Publish(eventKey, args);
+    }
     void PublishTo(std::string_view dispatcherName, std::string_view eventKey,
                    const ArgList& args = {});
     host::Task<void> PublishAsync(std::string_view eventKey, const ArgList& args = {});

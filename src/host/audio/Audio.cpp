@@ -85,6 +85,8 @@ std::shared_ptr<AudioClip> NullAudioBackend::DecodeClip(const std::string& name,
 }
 
 int NullAudioBackend::Play(const AudioClip& clip, float volume, float pitch, bool loop) {
+    if (history_.size() >= 2 * kHistoryKept)
+        history_.erase(history_.begin(), history_.end() - kHistoryKept);
     history_.push_back({clip.name, volume, pitch, loop});
     const float length = pitch > 0 ? clip.lengthSeconds / pitch : clip.lengthSeconds;
     voices_.push_back({nextVoice_, length, loop});

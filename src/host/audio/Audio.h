@@ -81,6 +81,9 @@ class NullAudioBackend : public AudioBackend {
     bool IsPlaying(int voice) const override;
     void Update(float unscaledDeltaTime) override;
 
+    // What was played, oldest first: the last kHistoryKept plays at least,
+    // never more than twice that, so a long run holds a bounded record.
+    static constexpr size_t kHistoryKept = 512;
     const std::vector<Played>& History() const { return history_; }
     void ClearHistory() { history_.clear(); }
 

@@ -149,6 +149,7 @@ PixelTarget SdlRenderer::OffscreenTarget() const {
 void SdlRenderer::SetClip(const std::optional<PixelRect>& clip) {
     if (clip == clip_)
         return;
+    EndLeading();
     // What was batched under the old clip is drawn under it.
     Flush();
     clip_ = clip;
@@ -171,6 +172,14 @@ void SdlRenderer::Begin(const Color& clear) {
     const Rgba8 c = ToRgba8(clear);
     if (target_) {
         ClearTarget(OffscreenTarget(), {c.r, c.g, c.b, 255});
+        clear_ = {c.r, c.g, c.b, 255};
+        if (!(clear_ == snapshotClear_))
+            snapshotCalls_ = 0;  // the snapshot started from another background
+        leading_ = reuse_;
+        skipping_ = reuse_ && snapshotCalls_ > 0;
+        diverged_ = false;
+        reusedCalls_ = 0;
+        current_.Clear();
     } else {
         SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, 255);
         SDL_RenderClear(renderer_.get());
@@ -185,6 +194,9 @@ void SdlRenderer::DrawTriangles(std::span<const Vertex> vertices, std::span<cons
     if (vertices.empty() || indices.empty())
         return;
     if (target_) {
+        if (leading_ && !texture && !clip_ && DrawLeading(vertices, indices))
+            return;
+        EndLeading();
         // Offscreen every call is drawn at once; there is nothing to batch for.
         if (texture) {
             FillTexturedTriangles(OffscreenTarget(), vertices, indices,
@@ -296,9 +308,111 @@ void SdlRenderer::DrawText(const TextDraw& text, std::string_view label) {
 }
 
 void SdlRenderer::End() {
+    EndLeading();
     Flush();
     if (renderer_)
         SDL_RenderFlush(renderer_.get());
+}
+
+void SdlRenderer::SetReuseUnchangedStart(bool reuse) {
+    EndLeading();
+    reuse_ = reuse;
+    snapshotCalls_ = 0;
+    snapshot_.clear();
+    previous_.Clear();
+}
+
+std::span<const Vertex> SdlRenderer::DrawStream::Vertices(size_t call) const {
+    const size_t begin = call == 0 ? 0 : ends[call - 1].first;
+    return std::span<const Vertex>(vertices).subspan(begin, ends[call].first - begin);
+}
+
+std::span<const uint32_t> SdlRenderer::DrawStream::Indices(size_t call) const {
+    const size_t begin = call == 0 ? 0 : ends[call - 1].second;
+    return std::span<const uint32_t>(indices).subspan(begin, ends[call].second - begin);
+}
+
+bool SdlRenderer::DrawStream::Same(size_t call, std::span<const Vertex> v,
+                                   std::span<const uint32_t> i) const {
+    if (call >= ends.size())
+        return false;
+    const auto mine = Vertices(call);
+    const auto myIndices = Indices(call);
+    return mine.size() == v.size() && myIndices.size() == i.size() &&
+           std::memcmp(mine.data(), v.data(), v.size_bytes()) == 0 &&
+           std::memcmp(myIndices.data(), i.data(), i.size_bytes()) == 0;
+}
+
+// One of the frame's leading untextured calls: kept for the next frame and
+// compared with the last one's. Returns whether it was handled.
+bool SdlRenderer::DrawLeading(std::span<const Vertex> vertices, std::span<const uint32_t> indices) {
+    const size_t call = current_.ends.size();
+    const bool same = previous_.Same(call, vertices, indices);
+    current_.vertices.insert(current_.vertices.end(), vertices.begin(), vertices.end());
+    current_.indices.insert(current_.indices.end(), indices.begin(), indices.end());
+    current_.ends.emplace_back(current_.vertices.size(), current_.indices.size());
+    if (skipping_) {
+        // The snapshot was drawn from the last frame's first calls.
+        if (same) {
+            if (call + 1 == snapshotCalls_) {
+                RestoreSnapshot();
+                reusedCalls_ = snapshotCalls_;
+                skipping_ = false;
+            }
+            return true;
+        }
+        // Different before the snapshot's end: draw what was held back, keep
+        // the pixels they give (the start the two frames share), go on.
+        skipping_ = false;
+        const PixelTarget target = OffscreenTarget();
+        for (size_t c = 0; c < call; ++c)
+            FillTriangles(target, current_.Vertices(c), current_.Indices(c));
+        diverged_ = true;
+        snapshotCalls_ = 0;
+        if (call > 0)
+            TakeSnapshot(call);
+        FillTriangles(target, vertices, indices);
+        return true;
+    }
+    if (!diverged_ && !same) {
+        diverged_ = true;
+        if (call > snapshotCalls_)
+            TakeSnapshot(call);  // a longer shared start than the snapshot's
+    }
+    FillTriangles(OffscreenTarget(), vertices, indices);
+    return true;
+}
+
+void SdlRenderer::EndLeading() {
+    if (!leading_)
+        return;
+    leading_ = false;
+    const size_t calls = current_.ends.size();
+    if (skipping_) {
+        // The leading calls ended before the snapshot's did: draw them.
+        skipping_ = false;
+        const PixelTarget target = OffscreenTarget();
+        for (size_t c = 0; c < calls; ++c)
+            FillTriangles(target, current_.Vertices(c), current_.Indices(c));
+        snapshotCalls_ = 0;
+        if (calls > 0)
+            TakeSnapshot(calls);
+    } else if (!diverged_ && calls > snapshotCalls_ && calls == previous_.ends.size()) {
+        TakeSnapshot(calls);  // the whole start was as in the last frame
+    }
+    std::swap(previous_, current_);
+}
+
+void SdlRenderer::TakeSnapshot(size_t calls) {
+    const auto* pixels = static_cast<const uint8_t*>(target_->pixels);
+    snapshot_.assign(
+        pixels, pixels + static_cast<size_t>(target_->h) * static_cast<size_t>(target_->pitch));
+    snapshotCalls_ = calls;
+    snapshotClear_ = clear_;
+}
+
+void SdlRenderer::RestoreSnapshot() {
+    std::memcpy(target_->pixels, snapshot_.data(), snapshot_.size());
 }
 
 void SdlRenderer::Present() {
@@ -328,6 +442,7 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height,
 }
 
 std::optional<PixelImage> SdlRenderer::ReadPixels() {
+    EndLeading();
     Flush();
     PixelImage image;
     image.width = Width();

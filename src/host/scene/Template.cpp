@@ -12,18 +12,28 @@ using nlohmann::json;
 
 namespace {
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 bool ParseHexColor(const std::string& text, Color& out) {
     if (text.size() != 7 && text.size() != 9)
         return false;
     if (text[0] != '#')
         return false;
     unsigned value[4] = {0, 0, 0, 255};
-    for (size_t i = 0; i + 1 < text.size() / 2 + 1 && 1 + i * 2 < text.size(); ++i) {
-        const std::string byte = text.substr(1 + i * 2, 2);
-        char* end = nullptr;
-        value[i] = static_cast<unsigned>(std::strtoul(byte.c_str(), &end, 16));
-        if (end != byte.c_str() + 2)
+    for (size_t i = 0; 1 + i * 2 < text.size(); ++i) {
+        const int high = HexDigit(text[1 + i * 2]);
+        const int low = HexDigit(text[2 + i * 2]);
+        if (high < 0 || low < 0)
             return false;
+        value[i] = static_cast<unsigned>(high * 16 + low);
     }
     out = {value[0] / 255.0f, value[1] / 255.0f, value[2] / 255.0f, value[3] / 255.0f};
     return true;
@@ -100,15 +110,35 @@ std::vector<std::string> ComponentRegistry::Names() const {
 
 // ---------------------------------------------------------------- fields
 
+FieldIndex::FieldIndex(const json& fields) {
+    if (!fields.is_object())
+        return;
+    entries.reserve(fields.size());
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        entries.emplace_back(std::string_view(it.key()), &it.value());
+}
+
+const json* FieldIndex::Find(std::string_view key) const {
+    for (const auto& [name, value] : entries) {
+        if (name.size() == key.size() && name == key)
+            return value;
+    }
+    return nullptr;
+}
+
 FieldReader::FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,
-                         const json& fields)
-    : library_(library), file_(file), where_(std::move(where)), fields_(fields) {}
+                         const json& fields, const FieldIndex* index)
+    : library_(library), file_(file), where_(std::move(where)), fields_(fields), index_(index) {}
 
 bool FieldReader::Has(std::string_view key) const {
     return Raw(key) != nullptr;
 }
 
 const json* FieldReader::Raw(std::string_view key) const {
+    if (index_) {
+        const json* found = index_->Find(key);
+        return found && !found->is_null() ? found : nullptr;
+    }
     if (!fields_.is_object())
         return nullptr;
     auto it = fields_.find(key);
@@ -307,9 +337,10 @@ void FieldReader::ReadList(std::string_view key,
         return;
     if (!j->is_array())
         Fail(key, "expected a list of objects");
+    const JsonPath list = PathOf(key);
     for (size_t i = 0; i < j->size(); ++i) {
         const json& element = (*j)[i];
-        const JsonPath where = PathOf(key).Index(i);
+        const JsonPath where = list.Index(i);
         if (!element.is_object())
             throw TemplateError(file_, where.Text(), "expected an object");
         FieldReader inner(library_, file_, where, element);
@@ -335,11 +366,39 @@ void FieldReader::ReadNodes(std::string_view key, std::vector<Node*>& out) {
 
 // ---------------------------------------------------------------- library
 
+struct TemplateLibrary::PreparedNode {
+    std::shared_ptr<const std::string> file;
+    JsonPath where;
+    bool top = false;
+    // A nested template: its root built first, then this entry's settings.
+    TemplateRef inner;
+    std::unique_ptr<PreparedNode> innerRoot;
+    bool named = false;
+    std::string name;
+    std::optional<Vec3> position, rotation, scale;
+    std::optional<bool> active;  // as written on a node below the top
+    struct Part {
+        std::string type;
+        const ComponentRegistry::Factory* factory = nullptr;
+        const json* fields = nullptr;
+        JsonPath where;
+        FieldIndex index;
+    };
+    std::vector<Part> components;
+    std::vector<PreparedNode> children;
+};
+
+struct TemplateLibrary::Prepared {
+    TemplateRef templ;  // keeps the JSON the parts point into
+    PreparedNode root;
+};
+
 TemplateLibrary::TemplateLibrary(Runtime& runtime) : runtime_(runtime) {}
 
 void TemplateLibrary::SetRoot(std::filesystem::path root) {
     root_ = std::move(root);
     cache_.clear();
+    prepared_.clear();
 }
 
 TemplateRef TemplateLibrary::Load(const std::string& name) {
@@ -363,7 +422,12 @@ TemplateRef TemplateLibrary::FromJson(const std::string& name, json root) {
     auto data = std::make_shared<TemplateData>();
     data->name = name;
     data->root = std::move(root);
-    cache_[name] = data;
+    // A template that replaces one of the same name may be nested in
+    // prepared ones: they are prepared again from the new one.
+    if (auto [it, added] = cache_.try_emplace(name, data); !added) {
+        it->second = data;
+        prepared_.clear();
+    }
     return data;
 }
 
@@ -379,8 +443,13 @@ struct TemplateLibrary::Building {
 Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent, bool wake) {
     Building building;
     std::vector<Node*> built;
+    // Held for the whole build: a component reading its fields may load a
+    // template that replaces the prepared ones.
+    const std::shared_ptr<const Prepared> prepared = buildingScene_ ? nullptr : PreparedFor(templ);
     try {
-        built.push_back(Build(*templ, templ->root, JsonPath(), parent, building, 0, 0, true));
+        built.push_back(prepared
+                            ? BuildPrepared(prepared->root, parent, building)
+                            : Build(*templ, templ->root, JsonPath(), parent, building, 0, 0, true));
         for (auto& [templateRoot, resolve] : building.resolvers)
             resolve(templateRoot);
     } catch (...) {
@@ -507,6 +576,149 @@ Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const Jso
     // References are relative to the root of the template they were written
     // in; in a scene file, to the scene (a path starts with a root's name).
     if (top && !(buildingScene_ && nesting == 0)) {
+        for (size_t i = firstResolver; i < resolvers.size(); ++i) {
+            if (!resolvers[i].first)
+                resolvers[i].first = node;
+        }
+    }
+    return node;
+}
+
+// ---------------------------------------------------------------- prepared
+
+std::shared_ptr<const TemplateLibrary::Prepared> TemplateLibrary::PreparedFor(
+    const TemplateRef& templ) {
+    if (auto it = prepared_.find(templ.get()); it != prepared_.end())
+        return it->second;
+    auto prepared = std::make_shared<Prepared>();
+    prepared->templ = templ;
+    try {
+        size_t nodes = 0;
+        Prepare(prepared->root, templ, templ->root, JsonPath(), 0, 0, true, nodes);
+    } catch (const std::exception&) {
+        return nullptr;  // built from the JSON, which names the fault
+    }
+    prepared_[templ.get()] = prepared;
+    return prepared;
+}
+
+void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const json& j,
+                              const JsonPath& where, int nesting, int depth, bool top,
+                              size_t& nodes) {
+    // The same checks as Build: anything it would reject is left to it.
+    const auto file = std::make_shared<const std::string>(templ->name + ".json");
+    if (nesting > kMaxNesting || depth > kMaxDepth || !j.is_object())
+        throw TemplateError(*file, where.Text(), "not prepared");
+    out.file = file;
+    out.where = where;
+    out.top = top;
+    if (auto it = j.find("template"); it != j.end()) {
+        if (!it->is_string())
+            throw TemplateError(*file, where.Text(), "not prepared");
+        out.inner = Load(it->get<std::string>());
+        out.innerRoot = std::make_unique<PreparedNode>();
+        Prepare(*out.innerRoot, out.inner, out.inner->root, JsonPath(), nesting + 1, depth, true,
+                nodes);
+    } else if (++nodes > kMaxNodes) {
+        throw TemplateError(*file, where.Text(), "not prepared");
+    }
+    if (auto it = j.find("active"); !top && it != j.end()) {
+        if (!it->is_boolean())
+            throw TemplateError(*file, where.Text(), "not prepared");
+        out.active = it->get<bool>();
+    }
+    FieldReader transform(*this, *file, where, j);
+    if (transform.Has("name")) {
+        out.named = true;
+        transform.Read("name", out.name);
+    }
+    Vec3 v{0, 0, 0};
+    if (transform.Has("position")) {
+        transform.Read("position", v);
+        out.position = v;
+    }
+    if (transform.Has("rotation")) {
+        transform.Read("rotation", v);
+        out.rotation = v;
+    }
+    if (transform.Has("scale")) {
+        transform.Read("scale", v);
+        out.scale = v;
+    }
+    if (auto it = j.find("components"); it != j.end()) {
+        if (!it->is_array())
+            throw TemplateError(*file, where.Text(), "not prepared");
+        const JsonPath components = where.Key("components");
+        for (size_t i = 0; i < it->size(); ++i) {
+            const json& cj = (*it)[i];
+            auto type = cj.is_object() ? cj.find("type") : cj.end();
+            if (!cj.is_object() || type == cj.end() || !type->is_string())
+                throw TemplateError(*file, where.Text(), "not prepared");
+            PreparedNode::Part part{type->get<std::string>(), nullptr, &cj, components.Index(i),
+                                    FieldIndex(cj)};
+            part.factory = registry_.Find(part.type);
+            if (!part.factory)
+                throw TemplateError(*file, where.Text(), "not prepared");
+            out.components.push_back(std::move(part));
+        }
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+        if (!it->is_array())
+            throw TemplateError(*file, where.Text(), "not prepared");
+        const JsonPath children = where.Key("children");
+        out.children.resize(it->size());
+        for (size_t i = 0; i < it->size(); ++i)
+            Prepare(out.children[i], templ, (*it)[i], children.Index(i), nesting, depth + 1, false,
+                    nodes);
+    }
+}
+
+Node* TemplateLibrary::BuildPrepared(const PreparedNode& p, Node* parent, Building& building) {
+    auto& resolvers = building.resolvers;
+    const size_t firstResolver = resolvers.size();
+    Node* node = nullptr;
+    if (p.innerRoot) {
+        node = BuildPrepared(*p.innerRoot, parent, building);
+        if (!p.top)
+            Wake(node, p.inner->root);
+    } else {
+        ++building.nodes;
+        node = runtime_.CreateNode(p.named ? p.name : std::string("Node"), parent);
+        node->SetActive(false);
+    }
+    try {
+        if (!p.top) {
+            if (p.active)
+                node->SetActive(*p.active);
+            else if (!p.innerRoot)
+                node->SetActive(true);
+        }
+        if (p.named && p.innerRoot)
+            node->SetName(p.name);
+        if (p.position)
+            node->SetLocalPosition(*p.position);
+        if (p.rotation)
+            node->SetLocalEulerAngles(*p.rotation);
+        if (p.scale)
+            node->SetLocalScale(*p.scale);
+        for (const auto& part : p.components) {
+            std::unique_ptr<Component> component = (*part.factory)();
+            if (!component)
+                throw TemplateError(*p.file, part.where.Text(),
+                                    "unknown component type " + part.type);
+            FieldReader fields(*this, *p.file, part.where, *part.fields, &part.index);
+            component->ReadFields(fields);
+            for (auto& r : fields.Resolvers())
+                resolvers.emplace_back(nullptr, std::move(r));
+            node->AddComponent(std::move(component));
+        }
+        for (const auto& child : p.children)
+            BuildPrepared(child, node, building);
+    } catch (...) {
+        node->Destroy();
+        throw;
+    }
+    if (p.top) {
         for (size_t i = firstResolver; i < resolvers.size(); ++i) {
             if (!resolvers[i].first)
                 resolvers[i].first = node;

@@ -6,9 +6,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/core/Math.h"
@@ -75,12 +77,26 @@ class ComponentRegistry {
         factories_[typeName] = std::move(factory);
     }
     bool Has(const std::string& typeName) const { return factories_.count(typeName) > 0; }
+    // The factory registered under the name (null when none); it stays valid
+    // while the registry lives, and registering the name again changes it in place.
+    const Factory* Find(std::string_view typeName) const {
+        auto it = factories_.find(typeName);
+        return it == factories_.end() ? nullptr : &it->second;
+    }
     std::unique_ptr<Component> Create(const std::string& typeName) const;
     // Every registered name, sorted.
     std::vector<std::string> Names() const;
 
   private:
     std::map<std::string, Factory, std::less<>> factories_;
+};
+
+// A node's or component's fields listed once, so reading one is a short scan
+// instead of a search of the JSON object.
+struct FieldIndex {
+    std::vector<std::pair<std::string_view, const nlohmann::json*>> entries;
+    explicit FieldIndex(const nlohmann::json& fields);
+    const nlohmann::json* Find(std::string_view key) const;
 };
 
 // What a component sees of its template fields. Absent fields keep the
@@ -90,7 +106,7 @@ class ComponentRegistry {
 class FieldReader {
   public:
     FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,
-                const nlohmann::json& fields);
+                const nlohmann::json& fields, const FieldIndex* index = nullptr);
 
     bool Has(std::string_view key) const;
     const nlohmann::json* Raw(std::string_view key) const;
@@ -152,6 +168,7 @@ class FieldReader {
     const std::string& file_;
     JsonPath where_;
     const nlohmann::json& fields_;
+    const FieldIndex* index_;
     std::vector<Resolver> resolvers_;
 };
 
@@ -185,6 +202,16 @@ class TemplateLibrary {
 
   private:
     struct Building;  // one instantiation's resolvers and node count
+    // A template read once into what building it takes: names, transforms,
+    // component factories and field lists, nested templates. Instantiation
+    // builds from it; a template that does not prepare cleanly is built
+    // from its JSON, which reports the fault as before.
+    struct Prepared;
+    struct PreparedNode;
+    std::shared_ptr<const Prepared> PreparedFor(const TemplateRef& templ);
+    void Prepare(PreparedNode& out, const TemplateRef& templ, const nlohmann::json& json,
+                 const JsonPath& where, int nesting, int depth, bool top, size_t& nodes);
+    Node* BuildPrepared(const PreparedNode& prepared, Node* parent, Building& building);
     // `nesting` counts templates naming templates, `depth` node levels.
     Node* Build(const TemplateData& file, const nlohmann::json& json, const JsonPath& where,
                 Node* parent, Building& building, int nesting, int depth, bool top);
@@ -194,6 +221,7 @@ class TemplateLibrary {
     std::filesystem::path root_;
     ComponentRegistry registry_;
     std::map<std::string, TemplateRef, std::less<>> cache_;
+    std::map<const TemplateData*, std::shared_ptr<const Prepared>> prepared_;
     bool buildingScene_ = false;  // building the roots of a scene file
 };
 

@@ -1,11 +1,54 @@
 #include "host/ui/Canvas.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
 #include "host/scene/Template.h"
 #include "host/ui/CanvasScaler.h"
 
 namespace host {
+
+namespace {
+// Per runtime; a runtime's list empties as its nodes are destroyed.
+std::unordered_map<const Runtime*, std::vector<Canvas*>>& Listed() {
+    static std::unordered_map<const Runtime*, std::vector<Canvas*>> listed;
+    return listed;
+}
+}  // namespace
+
+const std::vector<Canvas*>& CanvasesOf(const Runtime& runtime) {
+    static const std::vector<Canvas*> none;
+    auto& listed = Listed();
+    auto it = listed.find(&runtime);
+    return it == listed.end() ? none : it->second;
+}
+
+Canvas::~Canvas() {
+    Unlist();
+}
+
+void Canvas::Awake() {
+    listedIn_ = &Runtime();
+    Listed()[listedIn_].push_back(this);
+}
+
+void Canvas::OnDestroy() {
+    Unlist();
+}
+
+void Canvas::Unlist() {
+    if (!listedIn_)
+        return;
+    auto& listed = Listed();
+    if (auto it = listed.find(listedIn_); it != listed.end()) {
+        std::erase(it->second, this);
+        if (it->second.empty())
+            listed.erase(it);
+    }
+    listedIn_ = nullptr;
+}
 
 void Canvas::ReadFields(FieldReader& reader) {
     reader.Read("sortingOrder", sortingOrder);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/Component.h"
 #include "host/ui/Rect.h"
@@ -37,6 +38,21 @@ class Canvas : public Component {
     float ScaleFactor() const;
     // A root canvas's rect in its own units, centred on its node.
     Rect RootRect() const;
+
+    ~Canvas() override;
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    void Unlist();
+    host::Runtime* listedIn_ = nullptr;
 };
+
+// Every canvas of `runtime` that has woken and is not destroyed yet, in the
+// order they woke: the UI system walks these instead of the whole scene, so
+// a board without any UI costs it nothing.
+const std::vector<Canvas*>& CanvasesOf(const Runtime& runtime);
 
 }  // namespace host

@@ -31,13 +31,59 @@ const Canvas* SortingCanvasOn(const Node& node) {
     return canvas && canvas->Enabled() && canvas->IsSortingRoot() ? canvas : nullptr;
 }
 
-void FindSortingCanvases(Node& node, std::vector<Canvas*>& out) {
-    if (!node.ActiveInHierarchy() || node.IsDestroyRequested())
-        return;
-    if (const Canvas* c = SortingCanvasOn(node))
-        out.push_back(const_cast<Canvas*>(c));
-    for (const auto& child : node.Children())
-        FindSortingCanvases(*child, out);
+// Where a node stands in the scene, as child indices from its root: comparing
+// two of these orders nodes as a depth-first walk of the scene meets them.
+// Empty when the node is not in the scene of `runtime`.
+std::vector<size_t> ScenePlace(const Runtime& runtime, const Node& node) {
+    std::vector<size_t> place;
+    const Node* n = &node;
+    for (; n->Parent(); n = n->Parent()) {
+        const auto& siblings = n->Parent()->Children();
+        const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                     [n](const auto& child) { return child.get() == n; });
+        place.push_back(static_cast<size_t>(it - siblings.begin()));
+    }
+    const auto& roots = runtime.Roots();
+    const auto it =
+        std::find_if(roots.begin(), roots.end(), [n](const auto& root) { return root.get() == n; });
+    if (it == roots.end())
+        return {};
+    place.push_back(static_cast<size_t>(it - roots.begin()));
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+// Whether a walk of the scene that skips inactive and destroyed nodes reaches
+// `node`.
+bool Reachable(const Node& node) {
+    if (!node.ActiveInHierarchy())
+        return false;
+    for (const Node* n = &node; n; n = n->Parent()) {
+        if (n->IsDestroyRequested())
+            return false;
+    }
+    return true;
+}
+
+// The canvases drawn as batches of their own, in scene order: the live
+// canvases of the runtime, without walking the scene.
+std::vector<Canvas*> SortingCanvases(const Runtime& runtime) {
+    std::vector<std::pair<std::vector<size_t>, Canvas*>> found;
+    for (Canvas* canvas : CanvasesOf(runtime)) {
+        const Node& node = canvas->Node();
+        if (!Reachable(node) || SortingCanvasOn(node) != canvas)
+            continue;
+        auto place = ScenePlace(runtime, node);
+        if (!place.empty())
+            found.emplace_back(std::move(place), canvas);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Canvas*> out;
+    out.reserve(found.size());
+    for (const auto& [place, canvas] : found)
+        out.push_back(canvas);
+    return out;
 }
 
 const RectMask* MaskOn(const Node& node) {
@@ -113,10 +159,9 @@ void UiSystem::Attach(PointerInput& input) {
 }
 
 void UiSystem::Layout() {
-    std::vector<Canvas*> canvases;
-    for (const auto& root : runtime_.Roots())
-        FindSortingCanvases(*root, canvases);
-    LayoutCanvases(canvases);
+    if (CanvasesOf(runtime_).empty())
+        return;
+    LayoutCanvases(SortingCanvases(runtime_));
 }
 
 void UiSystem::LayoutCanvases(const std::vector<Canvas*>& canvases) {
@@ -137,10 +182,10 @@ void UiSystem::LayoutCanvases(const std::vector<Canvas*>& canvases) {
 }
 
 std::vector<UiSystem::DrawItem> UiSystem::DrawList() {
-    // One walk of the scene finds the canvases for both the layout and the list.
-    std::vector<Canvas*> canvases;
-    for (const auto& root : runtime_.Roots())
-        FindSortingCanvases(*root, canvases);
+    // One look at the canvases serves both the layout and the list.
+    if (CanvasesOf(runtime_).empty())
+        return {};
+    std::vector<Canvas*> canvases = SortingCanvases(runtime_);
     LayoutCanvases(canvases);
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;

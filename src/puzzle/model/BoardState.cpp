@@ -49,6 +49,80 @@ int BoardState::Passengers() const {
     return n;
 }
 
+BoardCodec::BoardCodec(const BoardLayout& layout, const BoardState& shape)
+    : lots_(shape.lots.size()), garages_(shape.garageNext.size()) {
+    // Passengers only change seats: the board's and the garages' vehicles
+    // hold every colour a later board can.
+    for (const LotState& lot : shape.lots) {
+        for (uint8_t seat : lot.seats)
+            wide_ = wide_ || seat >= 32;
+    }
+    for (const auto& garage : layout.garages) {
+        for (const Seats& seats : garage.vehicles) {
+            for (uint8_t seat : seats)
+                wide_ = wide_ || seat >= 32;
+        }
+    }
+    keySize_ = lots_ * (wide_ ? 5 : 3) + garages_ + 1;
+}
+
+bool BoardCodec::Encode(const BoardState& state, uint8_t* key) const {
+    if (state.lots.size() != lots_ || state.garageNext.size() != garages_)
+        return false;
+    uint8_t* out = key;
+    for (const LotState& lot : state.lots) {
+        const uint32_t flags = (lot.hasVehicle ? 1u : 0u) | (lot.complete ? 2u : 0u);
+        if (wide_) {
+            *out++ = static_cast<uint8_t>(flags);
+            for (uint8_t seat : lot.seats)
+                *out++ = seat;
+            continue;
+        }
+        uint32_t packed = flags;
+        for (size_t s = 0; s < lot.seats.size(); ++s) {
+            if (lot.seats[s] >= 32)
+                return false;
+            packed |= static_cast<uint32_t>(lot.seats[s]) << (2 + 5 * s);
+        }
+        *out++ = static_cast<uint8_t>(packed);
+        *out++ = static_cast<uint8_t>(packed >> 8);
+        *out++ = static_cast<uint8_t>(packed >> 16);
+    }
+    for (uint8_t next : state.garageNext)
+        *out++ = next;
+    *out = static_cast<uint8_t>(state.outcome);
+    return true;
+}
+
+BoardState BoardCodec::Decode(const uint8_t* key, uint64_t draws) const {
+    BoardState state;
+    state.lots.resize(lots_);
+    const uint8_t* in = key;
+    for (LotState& lot : state.lots) {
+        uint32_t flags = 0;
+        if (wide_) {
+            flags = *in++;
+            for (uint8_t& seat : lot.seats)
+                seat = *in++;
+        } else {
+            const uint32_t packed = static_cast<uint32_t>(in[0]) |
+                                    static_cast<uint32_t>(in[1]) << 8 |
+                                    static_cast<uint32_t>(in[2]) << 16;
+            in += 3;
+            flags = packed & 3u;
+            for (size_t s = 0; s < lot.seats.size(); ++s)
+                lot.seats[s] = static_cast<uint8_t>((packed >> (2 + 5 * s)) & 31u);
+        }
+        lot.hasVehicle = (flags & 1u) != 0;
+        lot.complete = (flags & 2u) != 0;
+    }
+    state.garageNext.assign(in, in + garages_);
+    in += garages_;
+    state.outcome = static_cast<Outcome>(*in);
+    state.draws = draws;
+    return state;
+}
+
 std::string Describe(const BoardLayout& layout, const BoardState& state) {
     std::string out;
     for (size_t id = 0; id < state.lots.size(); ++id) {

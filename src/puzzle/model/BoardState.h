@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,26 @@ struct BoardState {
     }
     int GarageVehiclesLeft(const BoardLayout& layout) const;
     int Passengers() const;
+};
+
+// Boards as fixed-size byte strings, for a search that keeps many of them:
+// three bytes a lot (its two flags and four 5-bit seats; five bytes when a
+// colour does not fit in 5 bits), one per garage and one for the outcome.
+// Two boards get the same key exactly when SameBoard holds; the random
+// draws are not in the key and come back from the caller.
+class BoardCodec {
+  public:
+    // Sized for the boards of a layout, `shape` being one of them.
+    BoardCodec(const BoardLayout& layout, const BoardState& shape);
+    size_t KeySize() const { return keySize_; }
+    // False when `state` has another number of lots or garages than the shape.
+    bool Encode(const BoardState& state, uint8_t* key) const;
+    BoardState Decode(const uint8_t* key, uint64_t draws) const;
+
+  private:
+    size_t lots_ = 0, garages_ = 0;
+    bool wide_ = false;  // a seat colour of 32 or more: a byte a seat
+    size_t keySize_ = 0;
 };
 
 // A readable board: one line per lot with a vehicle ("g0 l1 p2: 1 1 2 0"),

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace GamePlay::Model {
 
@@ -22,47 +23,123 @@ const char* ToString(SolveStatus status) {
 
 namespace {
 
-struct Node {
-    BoardState state;
-    int64_t parent = -1;
-    Move move;
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+
+// Every board a search reached, each once: its key in one flat array, how
+// it was reached and the random draws it was reached with. A board takes
+// its key's bytes and 16 more, where a BoardState takes a few hundred.
+class Store {
+  public:
+    explicit Store(const BoardCodec& codec)
+        : codec_(codec), known_(1024, Hash{this}, Equal{this}) {}
+
+    // The new board's index, or -1 when the same board is known already.
+    int32_t Add(const BoardState& state, int32_t parent, Move move) {
+        const size_t at = keys_.size();
+        keys_.resize(at + codec_.KeySize());
+        if (!codec_.Encode(state, keys_.data() + at)) {
+            keys_.resize(at);
+            return -1;
+        }
+        const auto index = static_cast<int32_t>(info_.size());
+        info_.push_back(
+            {parent, static_cast<int16_t>(move.from), static_cast<int16_t>(move.to), state.draws});
+        if (!known_.insert(index).second) {
+            info_.pop_back();
+            keys_.resize(at);
+            return -1;
+        }
+        return index;
+    }
+    BoardState Get(int32_t index) const {
+        return codec_.Decode(Key(index), info_[static_cast<size_t>(index)].draws);
+    }
+    // The moves from the board's root (a board added without a parent).
+    std::vector<Move> PathTo(int32_t index, int32_t* root = nullptr) const {
+        std::vector<Move> moves;
+        int32_t i = index;
+        for (; info_[static_cast<size_t>(i)].parent >= 0;
+             i = info_[static_cast<size_t>(i)].parent) {
+            const Info& info = info_[static_cast<size_t>(i)];
+            moves.push_back({info.from, info.to});
+        }
+        if (root)
+            *root = i;
+        std::reverse(moves.begin(), moves.end());
+        return moves;
+    }
+    int64_t Size() const { return static_cast<int64_t>(info_.size()); }
+
+  private:
+    struct Info {
+        int32_t parent = -1;
+        int16_t from = -1, to = -1;
+        uint64_t draws = 0;
+    };
+    const uint8_t* Key(int32_t index) const {
+        return keys_.data() + static_cast<size_t>(index) * codec_.KeySize();
+    }
+    struct Hash {
+        const Store* store;
+        size_t operator()(int32_t index) const {
+            const uint8_t* key = store->Key(index);
+            uint64_t h = kFnvOffset;
+            for (size_t i = 0; i < store->codec_.KeySize(); ++i) {
+                h ^= key[i];
+                h *= kFnvPrime;
+            }
+            return static_cast<size_t>(h ^ (h >> 29));
+        }
+    };
+    struct Equal {
+        const Store* store;
+        bool operator()(int32_t a, int32_t b) const {
+            return std::equal(store->Key(a), store->Key(a) + store->codec_.KeySize(),
+                              store->Key(b));
+        }
+    };
+
+    const BoardCodec& codec_;
+    std::vector<uint8_t> keys_;
+    std::vector<Info> info_;
+    std::unordered_set<int32_t, Hash, Equal> known_;
 };
 
-std::vector<Move> PathTo(const std::vector<Node>& nodes, int64_t index) {
-    std::vector<Move> moves;
-    for (int64_t i = index; nodes[static_cast<size_t>(i)].parent >= 0;
-         i = nodes[static_cast<size_t>(i)].parent)
-        moves.push_back(nodes[static_cast<size_t>(i)].move);
-    std::reverse(moves.begin(), moves.end());
-    return moves;
-}
-
 // Lower is more promising: passengers still on the board or in garages,
-// and vehicles holding more than one colour.
+// and every colour more than one in a vehicle (a vehicle of three colours
+// has further to go than one of two).
 int Score(const BoardLayout& layout, const BoardState& state) {
     int score = state.Passengers() + kSeats * state.GarageVehiclesLeft(layout);
     for (const LotState& lot : state.lots) {
         if (!lot.hasVehicle)
             continue;
-        uint8_t first = 0;
+        Seats distinct{};
+        int colours = 0;
         for (uint8_t c : lot.seats) {
-            if (c == 0)
-                continue;
-            if (first == 0)
-                first = c;
-            else if (c != first) {
-                score += 2;
-                break;
-            }
+            if (c != 0 && std::find(distinct.begin(), distinct.begin() + colours, c) ==
+                              distinct.begin() + colours)
+                distinct[static_cast<size_t>(colours++)] = c;
         }
+        score += std::max(0, colours - 1);
     }
     return score;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Boards of one depth in the order they are looked at: the most promising
+// first, so the depth that holds a way through finds it early.
+using Layer = std::vector<std::pair<int, int32_t>>;
+
+void Order(Layer& layer) {
+    std::stable_sort(layer.begin(), layer.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 }  // namespace
 
 SolveResult Solve(const BoardModel& model, const BoardState& start, const SolveLimits& limits) {
-    using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(limits.maxSeconds));
     SolveResult result;
@@ -74,99 +151,127 @@ SolveResult Solve(const BoardModel& model, const BoardState& start, const SolveL
         result.status = SolveStatus::NoSolution;
         return result;
     }
+    result.lowerBound = 1;
+    const BoardLayout& layout = model.Layout();
+    const BoardCodec codec(layout, start);
 
-    std::vector<Node> nodes;
-    std::unordered_multimap<uint64_t, int64_t> seen;
-    auto visit = [&](const BoardState& state) {
-        const uint64_t h = state.Hash();
-        auto range = seen.equal_range(h);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (nodes[static_cast<size_t>(it->second)].state.SameBoard(state))
-                return false;
-        }
-        return true;
-    };
-    nodes.push_back({start, -1, {}});
-    seen.emplace(start.Hash(), 0);
-    size_t layerBegin = 0, layerEnd = 1;
+    // Breadth first: the first way through is the fewest moves. A stuck
+    // board is kept (so it is not played again) but never looked at.
+    Store store(codec);
+    if (store.Add(start, -1, {}) < 0) {
+        result.status = SolveStatus::Unknown;
+        return result;
+    }
+    Layer layer{{0, 0}};
     bool stopped = false;
-    for (int depth = 0; depth < limits.maxDepth && layerBegin < layerEnd && !stopped; ++depth) {
-        for (size_t i = layerBegin; i < layerEnd && !stopped; ++i) {
-            const BoardState state = nodes[i].state;
+    int depth = 0;
+    for (; depth < limits.maxDepth && !layer.empty() && !stopped; ++depth) {
+        Layer next;
+        for (const auto& [score, index] : layer) {
+            (void)score;
+            const BoardState state = store.Get(index);
             for (const Move& move : model.Moves(state)) {
-                BoardState next = state;
-                if (!model.Apply(next, move) || !visit(next))
+                BoardState after = state;
+                if (!model.Apply(after, move))
                     continue;
-                nodes.push_back({std::move(next), static_cast<int64_t>(i), move});
-                const int64_t index = static_cast<int64_t>(nodes.size()) - 1;
-                seen.emplace(nodes.back().state.Hash(), index);
-                if (nodes.back().state.outcome == Outcome::Complete) {
+                const int32_t added = store.Add(after, index, move);
+                if (added < 0)
+                    continue;
+                if (after.outcome == Outcome::Complete) {
                     result.status = SolveStatus::Fewest;
-                    result.moves = PathTo(nodes, index);
-                    result.statesSeen = static_cast<int64_t>(nodes.size());
+                    result.moves = store.PathTo(added);
+                    result.lowerBound = static_cast<int>(result.moves.size());
+                    result.statesSeen = store.Size();
                     return result;
                 }
-                if (static_cast<int64_t>(nodes.size()) >= limits.maxStates ||
-                    Clock::now() > deadline) {
+                if (after.outcome == Outcome::Playing)
+                    next.emplace_back(Score(layout, after), added);
+                if (store.Size() >= limits.maxStates || Clock::now() > deadline) {
                     stopped = true;
                     break;
                 }
             }
+            if (stopped)
+                break;
         }
-        layerBegin = layerEnd;
-        layerEnd = nodes.size();
+        if (stopped)
+            break;
+        // Every board `depth` moves away was played on: no way through in
+        // depth + 1 moves either.
+        result.lowerBound = depth + 2;
+        Order(next);
+        layer = std::move(next);
     }
-    result.statesSeen = static_cast<int64_t>(nodes.size());
-    if (!stopped && layerBegin >= layerEnd) {
+    result.statesSeen = store.Size();
+    if (!stopped && layer.empty()) {
         result.status = SolveStatus::NoSolution;
+        result.lowerBound = 0;
         return result;
     }
 
-    // Beam search: a way through, not the fewest.
-    const BoardLayout& layout = model.Layout();
-    std::vector<Node> beamNodes;
-    beamNodes.push_back({start, -1, {}});
-    std::vector<int64_t> beam{0};
-    std::unordered_multimap<uint64_t, int64_t> beamSeen;
-    for (int depth = 0; depth < limits.maxDepth && !beam.empty(); ++depth) {
-        std::vector<std::pair<int, int64_t>> next;
-        for (int64_t index : beam) {
-            const BoardState state = beamNodes[static_cast<size_t>(index)].state;
-            for (const Move& move : model.Moves(state)) {
-                BoardState after = state;
-                if (!model.Apply(after, move) || after.outcome == Outcome::Stuck)
-                    continue;
-                const uint64_t h = after.Hash();
-                bool known = false;
-                auto range = beamSeen.equal_range(h);
-                for (auto it = range.first; it != range.second && !known; ++it)
-                    known = beamNodes[static_cast<size_t>(it->second)].state.SameBoard(after);
-                if (known)
-                    continue;
-                beamNodes.push_back({std::move(after), index, move});
-                const int64_t added = static_cast<int64_t>(beamNodes.size()) - 1;
-                beamSeen.emplace(h, added);
-                const BoardState& s = beamNodes.back().state;
-                if (s.outcome == Outcome::Complete) {
-                    result.status = SolveStatus::Found;
-                    result.moves = PathTo(beamNodes, added);
-                    result.statesSeen += static_cast<int64_t>(beamNodes.size());
-                    return result;
+    // Beam search from the most promising boards of the deepest depth the
+    // search had reached in full (every board `depth` moves away): a way
+    // through, the fewest only when it is as short as the breadth-first
+    // search has shown any way must be. A beam that runs into dead ends
+    // tries again four times as wide while there is time, up to as wide as
+    // the breadth-first search was allowed to grow; a beam keeps at most
+    // kBeamBoards boards for each board that search could keep.
+    constexpr int64_t kBeamBoards = 32;
+    const int64_t widest = std::max<int64_t>(limits.beamWidth, limits.maxStates);
+    for (int64_t width = limits.beamWidth; width > 0 && width <= widest && Clock::now() <= deadline;
+         width *= 4) {
+        Store beamStore(codec);
+        std::vector<int32_t> origin;  // per beam root: its board in `store`
+        Layer beam;
+        for (const auto& [score, index] : layer) {
+            if (static_cast<int64_t>(beam.size()) >= width)
+                break;
+            const int32_t root = beamStore.Add(store.Get(index), -1, {});
+            if (root < 0)
+                continue;
+            origin.resize(static_cast<size_t>(root) + 1, -1);
+            origin[static_cast<size_t>(root)] = index;
+            beam.emplace_back(score, root);
+        }
+        for (int d = depth; d < limits.maxDepth && !beam.empty(); ++d) {
+            Layer next;
+            for (const auto& [score, index] : beam) {
+                (void)score;
+                const BoardState state = beamStore.Get(index);
+                for (const Move& move : model.Moves(state)) {
+                    BoardState after = state;
+                    if (!model.Apply(after, move) || after.outcome == Outcome::Stuck)
+                        continue;
+                    const int32_t added = beamStore.Add(after, index, move);
+                    if (added < 0)
+                        continue;
+                    if (after.outcome == Outcome::Complete) {
+                        int32_t root = -1;
+                        const std::vector<Move> tail = beamStore.PathTo(added, &root);
+                        result.moves = store.PathTo(origin[static_cast<size_t>(root)]);
+                        result.moves.insert(result.moves.end(), tail.begin(), tail.end());
+                        result.status = static_cast<int>(result.moves.size()) <= result.lowerBound
+                                            ? SolveStatus::Fewest
+                                            : SolveStatus::Found;
+                        result.statesSeen += beamStore.Size();
+                        return result;
+                    }
+                    next.emplace_back(Score(layout, after), added);
                 }
-                next.emplace_back(Score(layout, s), added);
+                if (Clock::now() > deadline || beamStore.Size() > kBeamBoards * widest)
+                    break;
             }
-            if (Clock::now() > deadline)
+            Order(next);
+            if (static_cast<int64_t>(next.size()) > width)
+                next.resize(static_cast<size_t>(width));
+            beam = std::move(next);
+            if (Clock::now() > deadline || beamStore.Size() > kBeamBoards * widest)
                 break;
         }
-        std::stable_sort(next.begin(), next.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        beam.clear();
-        for (size_t k = 0; k < next.size() && static_cast<int>(k) < limits.beamWidth; ++k)
-            beam.push_back(next[k].second);
-        if (Clock::now() > deadline)
-            break;
+        result.statesSeen += beamStore.Size();
+        if (!beam.empty())
+            break;  // out of depth, time or room, not of width: wider finds no more
     }
-    result.statesSeen += static_cast<int64_t>(beamNodes.size());
     result.status = SolveStatus::Unknown;
     return result;
 }

@@ -30,14 +30,19 @@ struct SolveResult {
     SolveStatus status = SolveStatus::Unknown;
     std::vector<Move> moves;  // for Fewest and Found
     int64_t statesSeen = 0;
+    // No way through takes fewer moves (as far as the search has shown;
+    // the count itself for Fewest, 0 for NoSolution).
+    int lowerBound = 0;
 };
 
 // The fewest moves that clear the board, by a breadth-first search over
-// boards with every board kept once (the same lots, seats and garages
-// reached in another order are not searched again, even where the sorting
-// would draw other random numbers from there on). When the state or time
-// limit stops it first, a beam search keeps the most promising boards per
-// depth and reports what it finds as Found, never as fewest.
+// boards with every board kept once in a compact key (the same lots, seats
+// and garages reached in another order are not searched again, even where
+// the sorting would draw other random numbers from there on), the most
+// promising boards of a depth first. When the state or time limit stops it
+// first, a beam search keeps the most promising boards per depth; what it
+// finds is Fewest only when it is no longer than the depth the exhaustive
+// search had cleared, else Found.
 SolveResult Solve(const BoardModel& model, const BoardState& start, const SolveLimits& limits = {});
 
 }  // namespace GamePlay::Model
