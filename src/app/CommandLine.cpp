@@ -58,6 +58,7 @@ std::string UsageText() {
            "  --debug              SDK debug mode: full log, every rewarded ad counts as watched\n"
            "  --backend URL        the game backend's base address (http or https)\n"
            "  --csv FILE           with --check-levels: write the difficulty table as CSV\n"
+           "  --journal FILE       append what was stored (levels, money) as JSON lines\n"
            "  --help               show this text\n";
 }
 
@@ -221,6 +222,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.csvPath = value;
+        } else if (name == "--journal") {
+            // What the game has committed, line by line (the kill test reads it).
+            if (!takeValue())
+                return result;
+            if (value.empty()) {
+                result.error = "--journal needs a file name";
+                return result;
+            }
+            o.journalPath = value;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;
@@ -233,6 +243,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = "--seeds needs --check-levels";
     } else if (!o.csvPath.empty() && !o.checkLevels) {
         result.error = "--csv needs --check-levels";
+    } else if (!o.journalPath.empty() && o.checkLevels) {
+        result.error = "--journal cannot be used with --check-levels";
     } else if (o.checkLevels && o.autoplay) {
         result.error = "--check-levels and --autoplay cannot be used together";
     }

@@ -38,6 +38,8 @@ struct Options {
     std::string backendUrl;
     // --csv: the level check's difficulty table goes to this file too.
     std::string csvPath;
+    // --journal: what the game has stored (levels, money) as JSON lines.
+    std::string journalPath;
 };
 
 struct ParseResult {

@@ -15,6 +15,7 @@
 #include "app/LevelChecker.h"
 #include "app/LevelPlayer.h"
 #include "app/Locations.h"
+#include "app/ProgressJournal.h"
 #include "framework/core/Nectra.h"
 #include "framework/data/PlayerData.h"
 #include "host/audio/SdlAudioBackend.h"
@@ -264,6 +265,22 @@ int RunGame(const Options& options) {
     // that sequence runs here it starts on its own, and without a backend it
     // only retries its login in the background.
     const BackendStart backendStart(game, info, options.backendUrl);
+    // --journal: what is stored, line by line, from the moment the game-play
+    // service is up (a load hook after the launcher's).
+    std::unique_ptr<ProgressJournal> journal;
+    if (!options.journalPath.empty()) {
+        std::string why;
+        journal = ProgressJournal::Open(options.journalPath, &why);
+        if (!journal) {
+            std::fprintf(stderr, "parklane: --journal %s: %s\n", options.journalPath.c_str(),
+                         why.c_str());
+            return 1;
+        }
+        game.Runtime().AddLoadHook([&game, &journal] {
+            if (auto* service = game.GamePlay())
+                journal->Attach(*service, game.Preferences());
+        });
+    }
 
     // The window, or headless an offscreen picture for --screenshot; the
     // development keys act on the game-play service once it is up.

@@ -222,6 +222,25 @@ backend-address)
   [ "$(code)" = 0 ] || fail "no backend: exit $(code)"
   grep -q "MetMgr: backend http://127.0.0.1:9" "$work/err" || fail "the address was not used"
   ;;
+journal)
+  # --journal appends what was stored as JSON lines, after the value is
+  # stored; a journal that cannot be opened stops the run before it starts.
+  run --headless --fast --autoplay 2 --seed 3 --log-level error --data-dir "$work/data" --journal "$work/j/journal.jsonl"
+  [ "$(code)" = 0 ] || fail "exit $(code): $(cat "$work/err")"
+  [ "$(wc -l <"$work/j/journal.jsonl")" = 3 ] || fail "lines: $(cat "$work/j/journal.jsonl")"
+  head -1 "$work/j/journal.jsonl" | grep -q '^{"event":"start","level":1,"balance":0}$' || fail "start: $(head -1 "$work/j/journal.jsonl")"
+  tail -1 "$work/j/journal.jsonl" | grep -q '"completed":2,"level":3,' || fail "last: $(tail -1 "$work/j/journal.jsonl")"
+  # A second run on the same data appends, from the stored level.
+  run --headless --fast --frames 5 --log-level error --data-dir "$work/data" --journal "$work/j/journal.jsonl"
+  [ "$(code)" = 0 ] || fail "second run: exit $(code)"
+  tail -1 "$work/j/journal.jsonl" | grep -q '^{"event":"start","level":3,' || fail "second start: $(tail -1 "$work/j/journal.jsonl")"
+  mkdir -p "$work/folder.jsonl"
+  run --headless --fast --frames 5 --data-dir "$work/data" --journal "$work/folder.jsonl"
+  [ "$(code)" = 1 ] || fail "a folder as the journal: exit $(code)"
+  grep -q -- "--journal $work/folder.jsonl" "$work/err" || fail "no message: $(tail -1 "$work/err")"
+  run --headless --journal
+  [ "$(code)" = 2 ] || fail "--journal without a file: exit $(code)"
+  ;;
 *)
   fail "unknown case"
   ;;
