@@ -14,6 +14,7 @@
 #include "framework/res/NetAssetLoader.h"
 #include "framework/res/ResManager.h"
 #include "framework/res/ResSettings.h"
+#include "framework/res/Texture.h"
 #include "host/core/Log.h"
 #include "host/crypto/Crypto.h"
 #include "host/scene/Template.h"
@@ -416,6 +417,37 @@ TEST(TextureDecode, ImagesAboveTheSizeLimitAreRefusedFromTheHeader) {
             EXPECT_EQ(texture->rgba.size(), size_t{c.width} * c.height * 4);
         }
     }
+}
+
+// A JPEG whose Huffman table declares more codes than a table can hold
+// (the old stb_image wrote past its arrays on one); the same file with a
+// sound table still decodes.
+TEST(TextureDecode, JpegWithAnOversizedHuffmanTableIsRefused) {
+    Tessora::Res::Texture image;
+    image.width = 16;
+    image.height = 8;
+    image.rgba.resize(16 * 8 * 4);
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        image.rgba[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> jpeg = image.EncodeJpeg(80);
+    ASSERT_TRUE(Tessora::Res::Texture::Decode(jpeg)) << "a sound JPEG decodes";
+
+    // The first DHT segment: marker, length, class/id, then sixteen counts.
+    size_t dht = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
+            dht = i;
+            break;
+        }
+    ASSERT_GT(dht, 0u);
+    for (size_t k = 0; k < 16; ++k)
+        jpeg[dht + 5 + k] = 0x20;  // 512 codes
+    host::log::Capture capture;
+    EXPECT_FALSE(Tessora::Res::Texture::Decode(jpeg));
+    EXPECT_TRUE(capture.Contains(host::log::Level::Warning, "Huffman table"));
+    // stb also takes fill bytes before the start marker.
+    jpeg.insert(jpeg.begin(), 0xFF);
+    EXPECT_FALSE(Tessora::Res::Texture::Decode(jpeg));
 }
 
 // --- net cache ---
