@@ -11,6 +11,7 @@
 #include "framework/res/AssetPacker.h"
 #include "framework/res/Bundle.h"
 #include "framework/res/FontAssets.h"
+#include "framework/res/Manifest.h"
 #include "framework/res/NetAssetLoader.h"
 #include "framework/res/ResManager.h"
 #include "framework/res/ResSettings.h"
@@ -417,6 +418,40 @@ TEST(TextureDecode, ImagesAboveTheSizeLimitAreRefusedFromTheHeader) {
             EXPECT_EQ(texture->rgba.size(), size_t{c.width} * c.height * 4);
         }
     }
+}
+
+TEST(Manifest, ReadsEachBundleWithItsSizeDigestAndAssets) {
+    const auto bundles = Tessora::Res::ReadManifest(nlohmann::json::parse(R"({"bundles": [
+        {"file": "root.bundle", "size": 1214532, "md5": "b7d8", "assets": ["TipLayer", "Game_money"]},
+        {"file": "Pages.bundle", "size": 0, "md5": "", "assets": []}], "package": "P"})"));
+    ASSERT_EQ(bundles.size(), 2u);
+    EXPECT_EQ(bundles[0].file, "root.bundle");
+    EXPECT_EQ(bundles[0].size, 1214532u);
+    EXPECT_EQ(bundles[0].md5, "b7d8");
+    EXPECT_EQ(bundles[0].assets, (std::vector<std::string>{"TipLayer", "Game_money"}));
+    EXPECT_TRUE(bundles[1].assets.empty());
+}
+
+// A size that is not a whole number of bytes is refused: a float far past
+// 64 bits once read as a wild number (the conversion is undefined).
+TEST(Manifest, OtherShapesAreRefusedNamingTheMember) {
+    const char* cases[] = {
+        R"({"bundles": [{"file": "a", "size": 1.2145e36, "md5": "", "assets": []}]})",
+        R"({"bundles": [{"file": "a", "size": -4, "md5": "", "assets": []}]})",
+        R"({"bundles": [{"file": "a", "size": 2.5, "md5": "", "assets": []}]})",
+        R"({"bundles": [{"file": "a", "size": "12", "md5": "", "assets": []}]})",
+    };
+    for (const char* text : cases) {
+        try {
+            (void)Tessora::Res::ReadManifest(nlohmann::json::parse(text));
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("size"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_ANY_THROW(Tessora::Res::ReadManifest(nlohmann::json::parse(R"({"bundle": []})")));
+    EXPECT_ANY_THROW(Tessora::Res::ReadManifest(
+        nlohmann::json::parse(R"({"bundles": [{"file": "a", "size": 1, "md5": ""}]})")));
 }
 
 // A JPEG whose Huffman table declares more codes than a table can hold

@@ -10,7 +10,7 @@ PARKLANE_FUZZ_TARGET(manifest) {
         return 0;
     try {
         (void)Tessora::Res::ReadManifest(json);
-    } catch (const nlohmann::json::exception&) {
+    } catch (const std::exception&) {
         // A manifest of another shape fails the package start; that is the answer.
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "framework/res/Manifest.h"
 
+#include <stdexcept>
+
 namespace Tessora::Res {
 
 std::vector<ManifestBundle> ReadManifest(const nlohmann::json& manifest) {
@@ -7,7 +9,12 @@ std::vector<ManifestBundle> ReadManifest(const nlohmann::json& manifest) {
     for (const auto& bundle : manifest.at("bundles")) {
         ManifestBundle entry;
         entry.file = bundle.at("file").get<std::string>();
-        entry.size = bundle.at("size").get<uint64_t>();
+        // A size must be a whole number: get<uint64_t>() of 1e36 is undefined.
+        const auto& size = bundle.at("size");
+        if (!size.is_number_unsigned())
+            throw std::runtime_error("manifest entry " + entry.file +
+                                     ": \"size\" is not a whole number of bytes");
+        entry.size = size.get<uint64_t>();
         entry.md5 = bundle.at("md5").get<std::string>();
         for (const auto& asset : bundle.at("assets"))
             entry.assets.push_back(asset.get<std::string>());

@@ -17,8 +17,8 @@ struct ManifestBundle {
 };
 
 // The bundles of a manifest document ({"bundles": [{"file", "size", "md5",
-// "assets"}, ...]}). Throws (a nlohmann::json exception naming the member)
-// when the document has another shape.
+// "assets"}, ...]}). Throws (a std::exception naming the member) when the
+// document has another shape.
 std::vector<ManifestBundle> ReadManifest(const nlohmann::json& manifest);
 
 }  // namespace Tessora::Res
