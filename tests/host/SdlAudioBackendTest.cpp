@@ -141,14 +141,21 @@ TEST_F(SdlAudioBackendTest, AWavDeclaringMoreThanItHoldsIsReadAsFarAsItGoes) {
         const rlim_t limit = pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + (512u << 20);
         const rlimit held{limit, limit};
         ::setrlimit(RLIMIT_AS, &held);
-        const auto clip = backend_->DecodeClip("Short", bytes);
-        const bool ok = clip && std::fabs(clip->lengthSeconds - 200.0f / 22050) < 0.002f;
-        ::_exit(ok ? 0 : 1);
+        // Also without the RIFF header, which SDL takes as well.
+        std::vector<uint8_t> bare(bytes.begin() + 8, bytes.end());
+        int failed = 0;
+        for (const std::vector<uint8_t>* form : {&bytes, &bare}) {
+            const auto clip = backend_->DecodeClip("Short", *form);
+            if (!clip || std::fabs(clip->lengthSeconds - 200.0f / 22050) >= 0.002f)
+                failed |= form == &bytes ? 1 : 2;
+        }
+        ::_exit(failed);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the clip was not decoded from its 400 bytes";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the clip was not decoded from its 400 bytes";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "nor without its RIFF header";
 #endif
 }
 

@@ -202,10 +202,16 @@ std::shared_ptr<AudioClip> MakeClip(std::string name, ChunkPtr chunk) {
 // gigabytes; it plays a cut-short chunk as far as it goes either way.
 std::vector<uint8_t> WithChunksCutToFile(std::span<const uint8_t> bytes) {
     std::vector<uint8_t> out(bytes.begin(), bytes.end());
-    if (out.size() < 12 || std::memcmp(out.data(), "RIFF", 4) != 0 ||
-        std::memcmp(out.data() + 8, "WAVE", 4) != 0)
+    // The chunks follow "RIFF", its size and "WAVE"; SDL also takes a file
+    // that starts with "WAVE" itself.
+    size_t pos = 0;
+    if (out.size() >= 12 && std::memcmp(out.data(), "RIFF", 4) == 0 &&
+        std::memcmp(out.data() + 8, "WAVE", 4) == 0)
+        pos = 12;
+    else if (out.size() >= 4 && std::memcmp(out.data(), "WAVE", 4) == 0)
+        pos = 4;
+    else
         return out;
-    size_t pos = 12;
     while (pos + 8 <= out.size()) {
         uint8_t* size = out.data() + pos + 4;
         const uint64_t declared = uint64_t{size[0]} | uint64_t{size[1]} << 8 |
