@@ -61,6 +61,7 @@ std::string UsageText() {
            "  --csv FILE           with --check-levels: write the difficulty table as CSV\n"
            "  --screenshot-every SECONDS DIR\n"
            "                       a picture every SECONDS of game time into DIR (a film strip)\n"
+           "  --journal FILE       append what was stored (levels, money) as JSON lines\n"
            "  --help               show this text\n";
 }
 
@@ -248,6 +249,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.filmSeconds = seconds;
             o.filmDir = args[++i];
+        } else if (name == "--journal") {
+            // What the game has committed, line by line (the kill test reads it).
+            if (!takeValue())
+                return result;
+            if (value.empty()) {
+                result.error = "--journal needs a file name";
+                return result;
+            }
+            o.journalPath = value;
         } else {
             result.error = "unknown option '" + arg + "'";
             return result;
@@ -260,6 +270,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = "--seeds needs --check-levels";
     } else if (!o.csvPath.empty() && !o.checkLevels) {
         result.error = "--csv needs --check-levels";
+    } else if (!o.journalPath.empty() && o.checkLevels) {
+        result.error = "--journal cannot be used with --check-levels";
     } else if (o.checkLevels && o.autoplay) {
         result.error = "--check-levels and --autoplay cannot be used together";
     }

@@ -43,6 +43,8 @@ struct Options {
     // into DIR, a film strip of the run.
     std::optional<double> filmSeconds;
     std::string filmDir;
+    // --journal: what the game has stored (levels, money) as JSON lines.
+    std::string journalPath;
 };
 
 struct ParseResult {

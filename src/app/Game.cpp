@@ -17,6 +17,7 @@
 #include "app/Locations.h"
 #include "app/PagePlayer.h"
 #include "app/ReportStream.h"
+#include "app/ProgressJournal.h"
 #include "framework/core/Nectra.h"
 #include "framework/data/PlayerData.h"
 #include "host/audio/SdlAudioBackend.h"
@@ -271,6 +272,22 @@ int RunGame(const Options& options) {
     // The backend client; the launch runs its session after the SDK start.
     // Without a backend it only retries its login in the background.
     const BackendStart backendStart(game, info, options.backendUrl);
+    // --journal: what is stored, line by line, from the moment the game-play
+    // service is up (a load hook after the launcher's).
+    std::unique_ptr<ProgressJournal> journal;
+    if (!options.journalPath.empty()) {
+        std::string why;
+        journal = ProgressJournal::Open(options.journalPath, &why);
+        if (!journal) {
+            std::fprintf(stderr, "parklane: --journal %s: %s\n", options.journalPath.c_str(),
+                         why.c_str());
+            return 1;
+        }
+        game.Runtime().AddLoadHook([&game, &journal] {
+            if (auto* service = game.GamePlay())
+                journal->Attach(*service, game.Preferences());
+        });
+    }
 
     // The window, or headless an offscreen picture for --screenshot; the
     // development keys act on the game-play service once it is up.

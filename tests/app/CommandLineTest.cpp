@@ -155,4 +155,16 @@ TEST(CommandLineTest, BackendAddressReplacesTheParameterFiles) {
     EXPECT_EQ(ParseCommandLine({"--backend"}).error, "--backend needs a value");
 }
 
+TEST(CommandLineTest, JournalNamesTheFileOfStoredProgress) {
+    EXPECT_EQ(ParseCommandLine({"--journal", "run/journal.jsonl"}).options.journalPath,
+              "run/journal.jsonl");
+    EXPECT_EQ(ParseCommandLine({"--journal=j.jsonl", "--autoplay", "3"}).options.journalPath,
+              "j.jsonl");
+    EXPECT_EQ(ParseCommandLine({}).options.journalPath, "");
+    EXPECT_EQ(ParseCommandLine({"--journal"}).error, "--journal needs a value");
+    EXPECT_EQ(ParseCommandLine({"--journal="}).error, "--journal needs a file name");
+    EXPECT_EQ(ParseCommandLine({"--journal", "j", "--check-levels"}).error,
+              "--journal cannot be used with --check-levels");
+}
+
 }  // namespace

@@ -241,6 +241,28 @@ film-strip)
   [ "$(code)" = 2 ] || fail "exit $(code) without a folder"
   grep -q -- "--screenshot-every needs a folder" "$work/err" || fail "no message: $(head -1 "$work/err")"
   ;;
+journal)
+  # --journal appends what was stored as JSON lines, after the value is
+  # stored; a journal that cannot be opened stops the run before it starts.
+  run --headless --fast --autoplay 2 --seed 3 --log-level error --data-dir "$work/data" --journal "$work/j/journal.jsonl"
+  [ "$(code)" = 0 ] || fail "exit $(code): $(cat "$work/err")"
+  head -1 "$work/j/journal.jsonl" | grep -q '^{"event":"start","level":1,"balance":0}$' || fail "start: $(head -1 "$work/j/journal.jsonl")"
+  [ "$(grep -c '"event":"level"' "$work/j/journal.jsonl")" = 2 ] || fail "levels: $(cat "$work/j/journal.jsonl")"
+  grep '"event":"level"' "$work/j/journal.jsonl" | tail -1 | grep -q '"completed":2,"level":3,' || fail "last level: $(cat "$work/j/journal.jsonl")"
+  # Every money line is a real change, and the balances add up.
+  ! grep -q '"granted":0,' "$work/j/journal.jsonl" || fail "a money line without a change"
+  grep -q '"event":"money","granted":40,' "$work/j/journal.jsonl" || fail "no vehicle coins: $(cat "$work/j/journal.jsonl")"
+  # A second run on the same data appends, from the stored level.
+  run --headless --fast --frames 5 --log-level error --data-dir "$work/data" --journal "$work/j/journal.jsonl"
+  [ "$(code)" = 0 ] || fail "second run: exit $(code)"
+  tail -1 "$work/j/journal.jsonl" | grep -q '^{"event":"start","level":3,' || fail "second start: $(tail -1 "$work/j/journal.jsonl")"
+  mkdir -p "$work/folder.jsonl"
+  run --headless --fast --frames 5 --data-dir "$work/data" --journal "$work/folder.jsonl"
+  [ "$(code)" = 1 ] || fail "a folder as the journal: exit $(code)"
+  grep -q -- "--journal $work/folder.jsonl" "$work/err" || fail "no message: $(tail -1 "$work/err")"
+  run --headless --journal
+  [ "$(code)" = 2 ] || fail "--journal without a file: exit $(code)"
+  ;;
 *)
   fail "unknown case"
   ;;

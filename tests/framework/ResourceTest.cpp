@@ -11,9 +11,11 @@
 #include "framework/res/AssetPacker.h"
 #include "framework/res/Bundle.h"
 #include "framework/res/FontAssets.h"
+#include "framework/res/Manifest.h"
 #include "framework/res/NetAssetLoader.h"
 #include "framework/res/ResManager.h"
 #include "framework/res/ResSettings.h"
+#include "framework/res/Texture.h"
 #include "host/core/Log.h"
 #include "host/crypto/Crypto.h"
 #include "host/scene/Template.h"
@@ -416,6 +418,71 @@ TEST(TextureDecode, ImagesAboveTheSizeLimitAreRefusedFromTheHeader) {
             EXPECT_EQ(texture->rgba.size(), size_t{c.width} * c.height * 4);
         }
     }
+}
+
+TEST(Manifest, ReadsEachBundleWithItsSizeDigestAndAssets) {
+    const auto bundles = Tessora::Res::ReadManifest(nlohmann::json::parse(R"({"bundles": [
+        {"file": "root.bundle", "size": 1214532, "md5": "b7d8", "assets": ["TipLayer", "Game_money"]},
+        {"file": "Pages.bundle", "size": 0, "md5": "", "assets": []}], "package": "P"})"));
+    ASSERT_EQ(bundles.size(), 2u);
+    EXPECT_EQ(bundles[0].file, "root.bundle");
+    EXPECT_EQ(bundles[0].size, 1214532u);
+    EXPECT_EQ(bundles[0].md5, "b7d8");
+    EXPECT_EQ(bundles[0].assets, (std::vector<std::string>{"TipLayer", "Game_money"}));
+    EXPECT_TRUE(bundles[1].assets.empty());
+}
+
+// A size that is not a whole number of bytes is refused: a float far past
+// 64 bits once read as a wild number (the conversion is undefined).
+TEST(Manifest, OtherShapesAreRefusedNamingTheMember) {
+    const char* cases[] = {
+        R"({"bundles": [{"file": "a", "size": 1.2145e36, "md5": "", "assets": []}]})",
+        R"({"bundles": [{"file": "a", "size": -4, "md5": "", "assets": []}]})",
+        R"({"bundles": [{"file": "a", "size": 2.5, "md5": "", "assets": []}]})",
+        R"({"bundles": [{"file": "a", "size": "12", "md5": "", "assets": []}]})",
+    };
+    for (const char* text : cases) {
+        try {
+            (void)Tessora::Res::ReadManifest(nlohmann::json::parse(text));
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("size"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_ANY_THROW(Tessora::Res::ReadManifest(nlohmann::json::parse(R"({"bundle": []})")));
+    EXPECT_ANY_THROW(Tessora::Res::ReadManifest(
+        nlohmann::json::parse(R"({"bundles": [{"file": "a", "size": 1, "md5": ""}]})")));
+}
+
+// A JPEG whose Huffman table declares more codes than a table can hold
+// (the old stb_image wrote past its arrays on one); the same file with a
+// sound table still decodes.
+TEST(TextureDecode, JpegWithAnOversizedHuffmanTableIsRefused) {
+    Tessora::Res::Texture image;
+    image.width = 16;
+    image.height = 8;
+    image.rgba.resize(16 * 8 * 4);
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        image.rgba[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> jpeg = image.EncodeJpeg(80);
+    ASSERT_TRUE(Tessora::Res::Texture::Decode(jpeg)) << "a sound JPEG decodes";
+
+    // The first DHT segment: marker, length, class/id, then sixteen counts.
+    size_t dht = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
+            dht = i;
+            break;
+        }
+    ASSERT_GT(dht, 0u);
+    for (size_t k = 0; k < 16; ++k)
+        jpeg[dht + 5 + k] = 0x20;  // 512 codes
+    host::log::Capture capture;
+    EXPECT_FALSE(Tessora::Res::Texture::Decode(jpeg));
+    EXPECT_TRUE(capture.Contains(host::log::Level::Warning, "Huffman table"));
+    // stb also takes fill bytes before the start marker.
+    jpeg.insert(jpeg.begin(), 0xFF);
+    EXPECT_FALSE(Tessora::Res::Texture::Decode(jpeg));
 }
 
 // --- net cache ---

@@ -198,6 +198,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"WrongMemberType", R"({"level":"high"})", "解密失败",
                     "直接解析失败，清档:", "none", 1},
         BadFileCase{"JsonArray", "[1,2]", "解密失败", "直接解析失败，清档:", "none", 1},
+        // Whole numbers must fit the member: a float past any integer once
+        // read as a wild number (undefined), a number past int as a wrapped one.
+        BadFileCase{"LevelPastEveryInteger", R"({"token":"old","level":1e30})", "解密失败",
+                    "直接解析失败，清档:", "old", 1},
+        BadFileCase{"LevelPastInt", R"({"level":5000000000})", "解密失败",
+                    "直接解析失败，清档:", "none", 1},
+        BadFileCase{"LevelWithAFraction", R"({"level":2.5})", "解密失败",
+                    "直接解析失败，清档:", "none", 1},
+        BadFileCase{"HistoryPastInt", R"({"token":"old","history":[1,1e12]})", "解密失败",
+                    "直接解析失败，清档:", "old", 1},
+        BadFileCase{"LevelAsAWholeFloat", R"({"level":7.0})", "解密失败", nullptr, "none", 7},
+        BadFileCase{"LevelAtIntMin", R"({"level":-2147483648})", "解密失败", nullptr, "none",
+                    INT32_MIN},
         BadFileCase{"SealedGarbage", *AesText::Encrypt("not json", "Qm7tLx2VbN9sRf4K"), nullptr,
                     "直接解析失败，清档:", "none", 1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,9 +1,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -113,6 +116,57 @@ TEST_F(SdlAudioBackendTest, DecodesBytesOfAPackagedClip) {
     EXPECT_FALSE(backend_->DecodeClip("Broken", ReadBytes(root_ / "Sounds" / "Broken.wav")));
     EXPECT_FALSE(backend_->DecodeClip("Empty", {}));
     EXPECT_TRUE(capture.Contains(log::Level::Error, "'Broken'")) << "the log names the clip";
+}
+
+// A WAV whose data chunk declares 2.4 GB in front of 400 bytes of samples
+// plays those 400 bytes. SDL allocated the declared size before reading;
+// with the address space held to what the process has plus 512 MiB (in a
+// child, so the limit ends with it) that allocation fails, the cut one not.
+TEST_F(SdlAudioBackendTest, AWavDeclaringMoreThanItHoldsIsReadAsFarAsItGoes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#else
+    host_test::WriteWav(root_ / "short.wav", 200.0f / 22050, 22050, true);
+    std::vector<uint8_t> bytes = ReadBytes(root_ / "short.wav");
+    ASSERT_EQ(bytes.size(), 44u + 400u);
+    const uint32_t declared = 0x94000190;
+    std::memcpy(bytes.data() + 40, &declared, 4);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream statm("/proc/self/statm");
+        uint64_t pages = 0;
+        statm >> pages;
+        const rlim_t limit = pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + (512u << 20);
+        const rlimit held{limit, limit};
+        ::setrlimit(RLIMIT_AS, &held);
+        // Also without the RIFF header, which SDL takes as well.
+        std::vector<uint8_t> bare(bytes.begin() + 8, bytes.end());
+        int failed = 0;
+        for (const std::vector<uint8_t>* form : {&bytes, &bare}) {
+            const auto clip = backend_->DecodeClip("Short", *form);
+            if (!clip || std::fabs(clip->lengthSeconds - 200.0f / 22050) >= 0.002f)
+                failed |= form == &bytes ? 1 : 2;
+        }
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the clip was not decoded from its 400 bytes";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "nor without its RIFF header";
+#endif
+}
+
+// Bytes of no known format: refused, and nothing of the reader is left
+// behind (SDL_mixer used to keep it; the leak check of the sanitizer build
+// sees that).
+TEST_F(SdlAudioBackendTest, BytesOfNoKnownFormatAreRefusedWithoutALeak) {
+    log::Capture capture;
+    const std::vector<uint8_t> bytes = {'R', 0x94, 'R', 'I'};
+    EXPECT_FALSE(backend_->DecodeClip("Short", bytes));
+    EXPECT_TRUE(capture.Contains(log::Level::Error, "'Short'"));
 }
 
 TEST_F(SdlAudioBackendTest, APausedVoiceIsNotPlayingUntilResumed) {

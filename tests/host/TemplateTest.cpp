@@ -198,6 +198,11 @@ TEST_F(TemplateTest, MalformedTemplatesNameTheFileAndThePath) {
         {R"({"components": [{"type": "Car", "seats": [{"node": ""}]}]})",
          "Bad.json: /components/0/seats: node 'Node' has no such component"},
         {R"({"position": [1, 2]})", "Bad.json: /position: expected [x, y, z]"},
+        // A template field without its name, or not an object at all.
+        {R"({"components": [{"type": "Car", "rider": {"name": "Rider"}}]})",
+         "Bad.json: /components/0/rider: expected {\"template\": name}"},
+        {R"({"components": [{"type": "Car", "rider": ["Rider"]}]})",
+         "Bad.json: /components/0/rider: expected {\"template\": name}"},
         {R"({"children": [{"template": "Missing"}]})", "Bad.json: /children/0/template:"},
         {R"({"template": "Bad"})", "nest too deep"},
     };

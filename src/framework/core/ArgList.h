@@ -110,8 +110,8 @@ class ArgList {
             if (detail::ToBool(v, out, error))
                 return out;
         } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
-            using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
-                                         std::type_identity<T>>::type;
+            using U = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                                  std::type_identity<T>>::type;
             int64_t out = 0;
             if (detail::ToInteger(v, out, error)) {
                 if (InRange<U>(out))

@@ -2,8 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "host/core/Task.h"
 
@@ -47,10 +53,63 @@ class DataBase {
     std::string SerializedText() const;
 
   protected:
+    // A whole-number member (or each element of a list of them) must hold a
+    // whole number in its type's range (a float with no fraction counts);
+    // anything else throws. get_to alone would
+    // convert 1e30 or 5e9 without a word, and a float out of range is
+    // undefined.
     template <class V>
     static void ReadMember(const nlohmann::json& json, const char* key, V& out) {
-        if (auto it = json.find(key); it != json.end())
+        auto it = json.find(key);
+        if (it == json.end())
+            return;
+        if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
+            out = WholeNumber<V>(*it, key);
+        } else if constexpr (IsWholeNumberList<V>::value) {
+            if (!it->is_array())
+                throw std::runtime_error(std::string("member ") + key + " is not a list");
+            V list;
+            for (const auto& e : *it)
+                list.push_back(WholeNumber<typename V::value_type>(e, key));
+            out = std::move(list);
+        } else {
             it->get_to(out);
+        }
+    }
+
+  private:
+    template <class V>
+    struct IsWholeNumberList : std::false_type {};
+    template <class E>
+    struct IsWholeNumberList<std::vector<E>>
+        : std::bool_constant<std::is_integral_v<E> && !std::is_same_v<E, bool>> {};
+
+    template <class V>
+    static V WholeNumber(const nlohmann::json& value, const char* key) {
+        using Limits = std::numeric_limits<V>;
+        bool fits = false;
+        if (value.is_number_unsigned()) {
+            fits = value.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
+        } else if (value.is_number_integer()) {
+            const int64_t v = value.get<int64_t>();
+            fits = v >= 0 ? static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max())
+                          : std::is_signed_v<V> && v >= static_cast<int64_t>(Limits::min());
+        } else if (value.is_number_float()) {
+            const double v = value.get<double>();
+            // V's range as doubles, both bounds exact: [-2^digits, 2^digits)
+            // signed, [0, 2^digits) unsigned.
+            const double end = std::ldexp(1.0, Limits::digits);
+            const double first = std::is_signed_v<V> ? -end : 0.0;
+            fits = std::isfinite(v) && std::trunc(v) == v && v >= first && v < end;
+            if (fits)
+                return static_cast<V>(v);
+        }
+        if (!fits) {
+            throw std::runtime_error(std::string("member ") + key + " is not a whole number from " +
+                                     std::to_string(Limits::min()) + " to " +
+                                     std::to_string(Limits::max()));
+        }
+        return value.get<V>();
     }
 };
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "framework/res/AssetPacker.h"
+#include "framework/res/Manifest.h"
 #include "host/core/Await.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
@@ -126,12 +127,10 @@ host::Task<void> ResManager::InitAsync() {
     }
     // Parse errors of a broken manifest fault the task, as a failed package
     // initialisation should.
-    for (const auto& bundle : pending->value->at("bundles")) {
-        const std::string file = bundle.at("file").get<std::string>();
-        package->expected[file] = {bundle.at("size").get<uint64_t>(),
-                                   bundle.at("md5").get<std::string>()};
-        for (const auto& asset : bundle.at("assets"))
-            package->bundleOf[asset.get<std::string>()] = file;
+    for (const auto& bundle : ReadManifest(*pending->value)) {
+        package->expected[bundle.file] = {bundle.size, bundle.md5};
+        for (const auto& asset : bundle.assets)
+            package->bundleOf[asset] = bundle.file;
     }
     // Sizes are checked now, digests when a bundle is first read.
     for (const auto& [file, expected] : package->expected) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "host/core/Log.h"
 
@@ -195,6 +196,37 @@ std::shared_ptr<AudioClip> MakeClip(std::string name, ChunkPtr chunk) {
     return clip;
 }
 
+// The bytes of a WAV file with every chunk that declares more than the file
+// still holds cut to what is there; other bytes as they are. SDL allocates a
+// chunk's declared size before it reads it, so forty bytes could ask for
+// gigabytes; it plays a cut-short chunk as far as it goes either way.
+std::vector<uint8_t> WithChunksCutToFile(std::span<const uint8_t> bytes) {
+    std::vector<uint8_t> out(bytes.begin(), bytes.end());
+    // The chunks follow "RIFF", its size and "WAVE"; SDL also takes a file
+    // that starts with "WAVE" itself.
+    size_t pos = 0;
+    if (out.size() >= 12 && std::memcmp(out.data(), "RIFF", 4) == 0 &&
+        std::memcmp(out.data() + 8, "WAVE", 4) == 0)
+        pos = 12;
+    else if (out.size() >= 4 && std::memcmp(out.data(), "WAVE", 4) == 0)
+        pos = 4;
+    else
+        return out;
+    while (pos + 8 <= out.size()) {
+        uint8_t* size = out.data() + pos + 4;
+        const uint64_t declared = uint64_t{size[0]} | uint64_t{size[1]} << 8 |
+                                  uint64_t{size[2]} << 16 | uint64_t{size[3]} << 24;
+        const uint64_t left = out.size() - (pos + 8);
+        if (declared > left) {
+            for (int i = 0; i < 4; ++i)
+                size[i] = static_cast<uint8_t>(left >> (8 * i));
+            break;
+        }
+        pos += 8 + declared + (declared & 1);  // chunks are padded to even sizes
+    }
+    return out;
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> SdlAudioBackend::LoadClip(const std::filesystem::path& resourcesRoot,
@@ -218,8 +250,13 @@ std::shared_ptr<AudioClip> SdlAudioBackend::DecodeClip(const std::string& name,
         log::Error("Sound '{}' cannot be decoded: {} bytes; nothing is played", name, bytes.size());
         return nullptr;
     }
-    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    ChunkPtr chunk(in ? Mix_LoadWAV_RW(in, 1) : nullptr);
+    const std::vector<uint8_t> cut = WithChunksCutToFile(bytes);
+    SDL_RWops* in = SDL_RWFromConstMem(cut.data(), static_cast<int>(cut.size()));
+    // Closed here, not by SDL_mixer: it leaks the reader of bytes it cannot
+    // tell the format of. The chunk holds decoded samples, not the reader.
+    ChunkPtr chunk(in ? Mix_LoadWAV_RW(in, 0) : nullptr);
+    if (in)
+        SDL_RWclose(in);
     if (!chunk) {
         log::Error("Sound '{}' cannot be decoded: {}; nothing is played", name, Mix_GetError());
         return nullptr;

@@ -247,7 +247,10 @@ void FieldReader::Read(std::string_view key, std::vector<std::string>& out) cons
 
 void FieldReader::Read(std::string_view key, TemplateRef& out) const {
     if (const json* j = Raw(key)) {
-        const json* name = j->is_object() ? &(*j)["template"] : nullptr;
+        // find, not []: [] of a missing key on a const object reads past the
+        // map (freed memory); find gives end() for anything but an object.
+        const auto it = j->find("template");
+        const json* name = it != j->end() ? &*it : nullptr;
         if (!name || !name->is_string())
             Fail(key, "expected {\"template\": name}");
         try {

@@ -270,8 +270,9 @@ void ReadMediation(const Reader& root, MediationScenario& m, std::string& error)
             return;
         }
         for (const auto& [name, value] : fixed->items()) {
-            auto it = std::find_if(m.networks.begin(), m.networks.end(),
-                                   [&](const NetworkProfile& n) { return n.name == name; });
+            auto it =
+                std::find_if(m.networks.begin(), m.networks.end(),
+                             [&name = name](const NetworkProfile& n) { return n.name == name; });
             if (it == m.networks.end()) {
                 r.Fail("'mediation.fixedEcpm' names '" + name + "', which is not a network");
                 return;
