@@ -110,3 +110,27 @@ TEST(AttributionNetworks, PaidTrafficHoldsNoneOfTheUnpaidWords) {
 }
 
 }  // namespace
+
+// An ad network can finish starting before the analytics exist (the launch
+// starts them later): what it tracked then is sent once they do, in order.
+TEST_F(AttributionTest, WhatIsTrackedBeforeTheStartIsSentOnceAnalyticsExist) {
+    InstallSimulators(WithNetwork("Organic"));
+    auto* sdk = Tessora::Sdk::SdkManager::Create(*runtime_, services_);
+    sdk->Track("early_step", {{"step", "sdk_init"}});
+    sdk->SetUserProperties({{"early_property", 1}});
+    EXPECT_EQ(sdk->Analytics(), nullptr);
+
+    sdk->StartSdks();
+    Frames(2);
+    ASSERT_EQ(Tracked("early_step", {{"step", "sdk_init"}}).size(), 1u);
+    bool property = false;
+    for (const auto& line : Journal())
+        property =
+            property || (line.kind == "user_set" && line.properties.contains("early_property"));
+    EXPECT_TRUE(property);
+
+    // Sent once, not again with the next start.
+    sdk->StartSdks();
+    Frames(2);
+    EXPECT_EQ(Tracked("early_step").size(), 1u);
+}

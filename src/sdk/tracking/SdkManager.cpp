@@ -1,5 +1,7 @@
 #include "sdk/tracking/SdkManager.h"
 
+#include <utility>
+
 #include "framework/core/Nectra.h"
 #include "host/core/Log.h"
 #include "host/core/Node.h"
@@ -63,6 +65,7 @@ void SdkManager::StartSdks() {
         host::log::Warning(
             "SdkManager: started without SDK services; analytics and attribution "
             "stay off");
+        early_.clear();
         return;
     }
     // Taps are single-finger; the desktop host has no multi-touch to turn off.
@@ -73,6 +76,36 @@ void SdkManager::StartSdks() {
     SetUserPropertiesOnce({{"account_create_time", NowText()},
                            {"ABtest_UI", "No_testing"},
                            {"ABtest_Strategy", "No_testing"}});
+    if (earlyDropped_ > 0) {
+        host::log::Warning(
+            "SdkManager: {} analytics calls came before the start beyond the "
+            "first {}; they are not sent",
+            earlyDropped_, kMaxEarly);
+    }
+    for (Early& call : std::exchange(early_, {})) {
+        switch (call.kind) {
+            case Early::Kind::Event:
+                analytics_->Track(call.name, call.properties);
+                break;
+            case Early::Kind::Properties:
+                analytics_->SetUserProperties(call.properties);
+                break;
+            case Early::Kind::PropertiesOnce:
+                analytics_->SetUserPropertiesOnce(call.properties);
+                break;
+        }
+    }
+}
+
+void SdkManager::KeepEarly(Early::Kind kind, std::string_view name, const Properties& properties) {
+    // Once started without services nothing will send them.
+    if (sdksStarted_)
+        return;
+    if (early_.size() >= kMaxEarly) {
+        ++earlyDropped_;
+        return;
+    }
+    early_.push_back({kind, std::string(name), properties});
 }
 
 void SdkManager::StartAds() {
@@ -88,11 +121,15 @@ void SdkManager::StartAds() {
 void SdkManager::Track(std::string_view eventName, const Properties& properties) {
     if (analytics_)
         analytics_->Track(eventName, properties);
+    else
+        KeepEarly(Early::Kind::Event, eventName, properties);
 }
 
 void SdkManager::SetUserProperties(const Properties& properties) {
     if (analytics_)
         analytics_->SetUserProperties(properties);
+    else
+        KeepEarly(Early::Kind::Properties, {}, properties);
 }
 
 void SdkManager::SetUserProperty(std::string_view key, const nlohmann::json& value) {
@@ -102,6 +139,8 @@ void SdkManager::SetUserProperty(std::string_view key, const nlohmann::json& val
 void SdkManager::SetUserPropertiesOnce(const Properties& properties) {
     if (analytics_)
         analytics_->SetUserPropertiesOnce(properties);
+    else
+        KeepEarly(Early::Kind::PropertiesOnce, {}, properties);
 }
 
 void SdkManager::Report(std::string_view eventName, const Properties& properties) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/Component.h"
 #include "sdk/tracking/AnalyticsService.h"
@@ -91,6 +92,17 @@ class SdkManager : public host::Component {
     std::unique_ptr<AttributionService> attribution_;
     std::function<void()> adsStarter_;
     bool sdksStarted_ = false;
+    // What was tracked before StartSdks made the analytics service (an ad
+    // network can finish starting first); sent once it exists.
+    struct Early {
+        enum class Kind { Event, Properties, PropertiesOnce } kind;
+        std::string name;
+        Properties properties;
+    };
+    static constexpr size_t kMaxEarly = 256;
+    std::vector<Early> early_;
+    size_t earlyDropped_ = 0;
+    void KeepEarly(Early::Kind kind, std::string_view name, const Properties& properties);
 };
 
 }  // namespace Tessora::Sdk
