@@ -232,10 +232,13 @@ void Runtime::RunComponentStarts() {
 
 void Runtime::RunComponentUpdates(bool late) {
     // Components added during the loop get their first update next frame.
+    // Those whose type has no such hook (found out on the first call) are
+    // passed over at the cost of one flag.
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled())
+        if (c && c->started_ && !(late ? c->noLateUpdate_ : c->noUpdate_) &&
+            c->IsActiveAndEnabled())
             c->RunUpdate(late);
     }
 }
