@@ -354,6 +354,9 @@ void BM_WorstFrameEveryLevel(benchmark::State& state) {
     state.counters["worst_frame"] = worstFrame;
     state.counters["max_in_play_us"] = worstInPlay;
     state.counters["worst_in_play_level"] = worstInPlayLevel;
+    // The level-load frame (board set-up and fill) is left out of the in-play figure.
+    state.SetLabel("max_in_play_us: frames past the first " + std::to_string(kSetUpFrames) +
+                   " of each level, the level-load frame aside");
     ReportFrames(state, std::move(frames));
 }
 BENCHMARK(BM_WorstFrameEveryLevel)->Unit(benchmark::kMillisecond)->Iterations(1);

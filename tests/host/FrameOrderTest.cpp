@@ -33,6 +33,35 @@ class Recorder : public Component {
     Log& log_;
 };
 
+// Only one of the two per-frame hooks of its own, or one inherited from a
+// type in between: the runtime must keep calling exactly those.
+class LateOnly : public Component {
+  public:
+    explicit LateOnly(Log& log) : log_(log) {}
+
+  protected:
+    void LateUpdate() override { log_.push_back("late-only"); }
+
+  private:
+    Log& log_;
+};
+
+class UpdateOnly : public Component {
+  public:
+    explicit UpdateOnly(Log& log) : log_(log) {}
+
+  protected:
+    void Update() override { log_.push_back("update-only"); }
+
+  private:
+    Log& log_;
+};
+
+class InheritsUpdate : public UpdateOnly {
+  public:
+    using UpdateOnly::UpdateOnly;
+};
+
 Task<void> RecordAfterNextFrame(Log* log, std::string name, Phase phase) {
     co_await NextFrame(phase);
     log->push_back(std::move(name));
@@ -55,6 +84,29 @@ TEST(FrameOrder, HooksRunBeforeOrAfterThePhaseWorkInTheOrderAdded) {
     runtime.Step(kDt);
     EXPECT_EQ(
         log, (Log{"before-1", "before-2", "update", "await", "after-1", "after-2", "late-update"}));
+}
+
+TEST(FrameOrder, EachHookAComponentHasRunsEveryFrameThoughItLacksTheOther) {
+    Runtime runtime;
+    Log log;
+    Node* node = runtime.CreateNode("n");
+    node->AddComponent<LateOnly>(log);
+    node->AddComponent<InheritsUpdate>(log);
+    node->AddComponent<Component>();  // no hooks of its own at all
+    runtime.Step(kDt);                // they start
+    for (int frame = 0; frame < 3; ++frame) {
+        log.clear();
+        runtime.Step(kDt);
+        EXPECT_EQ(log, (Log{"update-only", "late-only"})) << "frame " << frame;
+    }
+    // Turned off and on again, they are still called.
+    node->SetActive(false);
+    log.clear();
+    runtime.Step(kDt);
+    EXPECT_TRUE(log.empty());
+    node->SetActive(true);
+    runtime.Step(kDt);
+    EXPECT_EQ(log, (Log{"update-only", "late-only"}));
 }
 
 TEST(FrameOrder, TweensStepAfterTheComponentUpdatesAndTheUpdateAwaits) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,31 @@ TEST(NodeTest, InactiveParentDefersAwakeAndStopsUpdates) {
     journal.clear();
     runtime.Step(kDt);
     EXPECT_TRUE(journal.empty());
+}
+
+TEST(NodeTest, StartsRunInTheOrderComponentsWereAddedWhenTheyBecomeActive) {
+    Journal journal;  // outlives the runtime, whose shutdown still reports
+    Runtime runtime;
+    Node* waiting = runtime.CreateNode("waiting");
+    waiting->SetActive(false);
+    waiting->AddComponent<Probe>(journal, "w");  // added first, active later
+    runtime.CreateNode("a")->AddComponent<Probe>(journal, "a");
+    runtime.Step(kDt);
+    Node* late = runtime.CreateNode("late");
+    late->AddComponent<Probe>(journal, "l");
+    waiting->SetActive(true);
+    journal.clear();
+    runtime.Step(kDt);
+    // Updates keep the order the components were added in.
+    EXPECT_EQ(journal, (Journal{"w.Start", "l.Start", "w.Update", "a.Update", "l.Update",
+                                "w.LateUpdate", "a.LateUpdate", "l.LateUpdate"}));
+    // Started once only, however often it is turned off and on.
+    waiting->SetActive(false);
+    waiting->SetActive(true);
+    journal.clear();
+    runtime.Step(kDt);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "w.Start"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "w.Update"), 1);
 }
 
 TEST(NodeTest, DestroyDuringUpdateIsSafeForTheRestOfTheFrame) {

@@ -123,6 +123,46 @@ TEST_F(PhysicsRaycastTest, EqualDistancesGoToSceneOrder) {
     EXPECT_EQ(all[1].collider, second);
 }
 
+TEST_F(PhysicsRaycastTest, EqualDistancesGoToSceneOrderNotTheOrderCollidersCameIn) {
+    // Colliders added in the reverse of the scene order: a parent's own
+    // collider, then its first and second child, then a later root.
+    Node* parent = runtime.CreateNode("Parent");
+    Node* first = runtime.CreateNode("First");
+    Node* second = runtime.CreateNode("Second");
+    Node* later = runtime.CreateNode("Later");
+    first->SetParent(parent);
+    second->SetParent(parent);
+    const std::vector<Node*> sceneOrder = {parent, first, second, later};
+    std::vector<BoxCollider*> boxes(sceneOrder.size());
+    for (size_t i = sceneOrder.size(); i-- > 0;)
+        boxes[i] = sceneOrder[i]->AddComponent<BoxCollider>();
+    BoxCollider* secondOnParent = parent->AddComponent<BoxCollider>();
+
+    const Ray ray{{0, 0, -10}, {0, 0, 1}};
+    EXPECT_EQ(HitCollider(runtime, ray), boxes[0]);
+    const auto all = Physics::RaycastAll(runtime, ray);
+    ASSERT_EQ(all.size(), 5u);
+    const std::vector<BoxCollider*> expected = {boxes[0], secondOnParent, boxes[1], boxes[2],
+                                                boxes[3]};
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(all[i].collider, expected[i]) << "hit " << i;
+}
+
+TEST_F(PhysicsRaycastTest, CollidersOnlyAnswerForTheirOwnRuntimeAndComeBackWhenReactivated) {
+    Runtime other;
+    Node* hidden = other.CreateNode("Hidden");
+    hidden->SetActive(false);
+    BoxCollider* box = hidden->AddComponent<BoxCollider>();  // not woken while inactive
+    const Ray ray{{0, 0, -10}, {0, 0, 1}};
+    EXPECT_FALSE(Physics::Raycast(other, ray));
+    hidden->SetActive(true);
+    EXPECT_EQ(HitCollider(other, ray), box);
+    EXPECT_FALSE(Physics::Raycast(runtime, ray)) << "the fixture's runtime has no colliders";
+    hidden->Destroy();
+    other.Step(0.016f);
+    EXPECT_FALSE(Physics::Raycast(other, ray));
+}
+
 TEST_F(PhysicsRaycastTest, UsesTheCurrentRuntimeByDefault) {
     BoxCollider* box = Box("Box", {0, 0, 0});
     const auto hit = Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}});

@@ -117,6 +117,36 @@ TEST_F(PathFinderTest, NoWayGivesNothing) {
     EXPECT_TRUE(PathFinder::FindPath(grid_, At(0, 0, 2), At(0, 1, 1)).empty());
 }
 
+TEST_F(PathFinderTest, ReachableLotsAreTheFreeLotsFindPathGetsTo) {
+    const std::vector<std::vector<std::pair<Roads, std::vector<std::string>>>> boards = {
+        {{{true, true}, {"VoVo", "oVoo", "ooVo"}}},
+        {{{false, false}, {"oVoo", "XVoo"}}},
+        {{{true, false}, {"oVoo", "VVVV"}}},
+        {{{false, false}, {"oioV", "VVoV"}}, {{true, false}, {"ooXo", "VoVV"}}},
+    };
+    for (size_t b = 0; b < boards.size(); ++b) {
+        SCOPED_TRACE("board " + std::to_string(b));
+        grid_ = {};
+        Build(boards[b]);
+        int some = 0;
+        for (ParkingLot* from : GridUtils::AllLots(grid_)) {
+            std::vector<const ParkingLot*> expected;
+            for (ParkingLot* to : GridUtils::AllLots(grid_)) {
+                const auto path = to->IsFree() ? PathFinder::FindPath(grid_, from, to)
+                                               : std::vector<ParkingLot*>{};
+                if (!path.empty() && path.back() == to)
+                    expected.push_back(to);
+            }
+            EXPECT_EQ(PathFinder::ReachableLots(grid_, from), expected)
+                << "from " << from->Coord().group << " " << from->Coord().line << " "
+                << from->Coord().index;
+            some += static_cast<int>(expected.size());
+        }
+        EXPECT_GT(some, 0);
+    }
+    EXPECT_TRUE(PathFinder::ReachableLots(grid_, nullptr).empty());
+}
+
 TEST_F(PathFinderTest, InvisibleLotsAreOpenGround) {
     Build({{{false, false}, {"oioo"}}});
     const auto path = PathFinder::FindPath(grid_, At(0, 0, 0), At(0, 0, 3));

@@ -61,8 +61,10 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base hooks do nothing; running one tells the runtime the type has
+    // none of its own, so it is not called again.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -82,6 +84,8 @@ class Component : public Object {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyCallbacksRun_ = false;
+    bool noUpdate_ = false;      // the type has no Update of its own
+    bool noLateUpdate_ = false;  // nor LateUpdate
     CancellationSource destroySource_;
 };
 

@@ -159,6 +159,9 @@ void Runtime::TellPointerWatchers(const PointerEvent& event, PointerPhase phase)
 
 void Runtime::Register(Component* component) {
     components_.push_back(component);
+    unstarted_.push_back(component);
+    updaters_.push_back(component);
+    lateUpdaters_.push_back(component);
 }
 
 void Runtime::QueueDestroy(Object* object) {
@@ -222,21 +225,39 @@ void Runtime::RunPhaseHooks(Phase phase, HookPosition position) {
 }
 
 void Runtime::RunComponentStarts() {
-    const size_t count = components_.size();
+    // Components added during the loop start next frame at the earliest.
+    const size_t count = unstarted_.size();
+    bool anyStarted = false;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->IsActiveAndEnabled())
+        Component* c = unstarted_[i];
+        if (!c->started_ && c->IsActiveAndEnabled()) {
             c->RunStart();
+            anyStarted = true;
+        }
     }
+    if (anyStarted)
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 }
 
 void Runtime::RunComponentUpdates(bool late) {
     // Components added during the loop get their first update next frame.
-    const size_t count = components_.size();
+    // Those whose type has no such hook of its own (found out on the first
+    // call) leave the list before the next pass.
+    std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+    bool& drop = late ? dropLateUpdaters_ : dropUpdaters_;
+    if (drop) {
+        std::erase_if(
+            list, [late](const Component* c) { return late ? c->noLateUpdate_ : c->noUpdate_; });
+        drop = false;
+    }
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled())
+        Component* c = list[i];
+        if (c->started_ && c->IsActiveAndEnabled()) {
             c->RunUpdate(late);
+            if (late ? c->noLateUpdate_ : c->noUpdate_)
+                drop = true;
+        }
     }
 }
 
@@ -276,7 +297,11 @@ void Runtime::FlushDestroyed() {
             n->RunDestroyCallbacks();
 
         // Forget them in the update list before the memory goes.
-        std::erase_if(components_, [](Component* c) { return c->destroyRequested_; });
+        const auto destroyed = [](const Component* c) { return c->destroyRequested_; };
+        std::erase_if(components_, destroyed);
+        std::erase_if(unstarted_, destroyed);
+        std::erase_if(updaters_, destroyed);
+        std::erase_if(lateUpdaters_, destroyed);
         for (Component* c : components)
             c->node_->RemoveDestroyedComponents();
         for (Node* n : nodes)

@@ -117,6 +117,14 @@ class Runtime {
     std::unique_ptr<AudioBackend> audio_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Component*> components_;  // update order; null once destroyed
+    // Parts of components_ in the same order: those not started yet, and
+    // those whose Update / LateUpdate hook is not known to be empty (an
+    // empty one is found out on its first call and dropped at the next pass).
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    bool dropUpdaters_ = false;
+    bool dropLateUpdaters_ = false;
     std::vector<Object*> destroyQueue_;
     std::vector<std::function<void()>> loadHooks_;
     bool loadHooksRun_ = false;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -29,6 +30,21 @@ class BoxCollider : public Component {
     // a board piece under the camera's near plane is not something to tap.
     std::optional<RaycastHit> Raycast(
         const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity()) const;
+
+    ~BoxCollider() override;
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    void Unlist();
+    host::Runtime* listedIn_ = nullptr;
 };
+
+// Every collider of `runtime` that has woken and is not destroyed yet, in the
+// order they woke (not the scene order): ray casts walk these instead of the
+// whole scene.
+const std::vector<BoxCollider*>& CollidersOf(const Runtime& runtime);
 
 }  // namespace host

@@ -13,8 +13,9 @@ namespace host {
 class Runtime;
 
 // Ray queries over the colliders of a runtime's scene: every BoxCollider that
-// is enabled on a node active in the hierarchy. Colliders are gathered per
-// query, so there is no broad phase to keep in sync; boards are small.
+// is enabled on a node active in the hierarchy. A query walks the runtime's
+// list of colliders (CollidersOf), not the scene; there is no broad phase to
+// keep in sync: boards are small.
 class Physics {
   public:
     Physics() = delete;

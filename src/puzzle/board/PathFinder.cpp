@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "puzzle/board/GridUtils.h"
 #include "puzzle/board/ParkingLot.h"
 
 namespace GamePlay::Components {
@@ -138,6 +139,50 @@ std::vector<ParkingLot*> PathFinder::FindCellPath(const Data::GridData& grid,
     for (int cid = reached; cid >= 0; cid = cells[static_cast<size_t>(cid)].parent)
         path.push_back(m.LotAt(cid / cols, cid % cols));
     return {path.rbegin(), path.rend()};
+}
+
+std::vector<const ParkingLot*> PathFinder::ReachableLots(const Data::GridData& grid,
+                                                         const ParkingLot* from) {
+    if (!from)
+        return {};
+    const Matrix m = BuildMatrix(grid);
+    const int rows = static_cast<int>(m.rows.size());
+    const int cols = m.columns;
+    const int startRow = RowOf(grid, from->Coord());
+    const int startCol = from->Coord().index;
+    auto inside = [&](int r, int c) { return r >= 0 && r < rows && c >= 0 && c < cols; };
+    if (!inside(startRow, startCol))
+        return {};
+    // The start is left from whether or not it is free, as in FindCellPath.
+    std::vector<char> reached(static_cast<size_t>(rows * cols), 0);
+    std::vector<int> todo{startRow * cols + startCol};
+    reached[static_cast<size_t>(todo.front())] = 1;
+    while (!todo.empty()) {
+        const int current = todo.back();
+        todo.pop_back();
+        const int r = current / cols;
+        const int c = current % cols;
+        const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (const auto& step : steps) {
+            const int nr = r + step[0];
+            const int nc = c + step[1];
+            if (!inside(nr, nc) || reached[static_cast<size_t>(nr * cols + nc)] ||
+                !m.Walkable(nr, nc))
+                continue;
+            reached[static_cast<size_t>(nr * cols + nc)] = 1;
+            todo.push_back(nr * cols + nc);
+        }
+    }
+    // A lot counts where its own coordinates put it, as FindPath's goal does.
+    std::vector<const ParkingLot*> lots;
+    for (const ParkingLot* lot : GridUtils::AllLots(grid)) {
+        const int r = RowOf(grid, lot->Coord());
+        const int c = lot->Coord().index;
+        if (lot->IsFree() && inside(r, c) && reached[static_cast<size_t>(r * cols + c)] &&
+            m.LotAt(r, c) == lot)
+            lots.push_back(lot);
+    }
+    return lots;
 }
 
 std::vector<ParkingLot*> PathFinder::ReduceToWaypoints(const std::vector<ParkingLot*>& path) {

@@ -227,11 +227,10 @@ void SortController::ShowReachable(bool on, ParkingLot* from) {
     }
     if (!from)
         return;
+    // In board order, as before: one flood answers for every lot.
+    const std::vector<const ParkingLot*> reachable = PathFinder::ReachableLots(gridData_, from);
     for (ParkingLot* lot : lots) {
-        if (!lot->IsFree())
-            continue;
-        const std::vector<ParkingLot*> path = PathFinder::FindPath(gridData_, from, lot);
-        if (!path.empty() && path.back() == lot)
+        if (std::find(reachable.begin(), reachable.end(), lot) != reachable.end())
             lot->SetHighlight(true);
     }
 }
