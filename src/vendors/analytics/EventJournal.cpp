@@ -61,8 +61,9 @@ nlohmann::json EventJournal::Record(const std::string& kind, const std::string& 
         {"distinct_id", distinctId_},
     };
     // Invalid UTF-8 from the game is written replaced, not thrown at it.
-    Write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-    unsent_.push_back(line);
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    Write(text + "\n");
+    unsent_.push_back(std::move(text));
     while (unsent_.size() > settings_.maxUnsent) {
         unsent_.pop_front();
         if (!dropWarned_)
@@ -169,18 +170,21 @@ void EventJournal::Poll() {
 
 void EventJournal::Send() {
     const size_t count = std::min(unsent_.size(), settings_.batchSize);
-    nlohmann::json batch = nlohmann::json::array();
+    // {"batch":[line,line,...]}, each line already valid JSON text.
+    std::string body = "{\"batch\":[";
     for (size_t i = 0; i < count; ++i) {
-        batch.push_back(unsent_.front());
+        if (i > 0)
+            body += ',';
+        body += unsent_.front();
         sending_.push_back(std::move(unsent_.front()));
         unsent_.pop_front();
     }
+    body += "]}";
     host::net::Request request;
     request.method = "POST";
     request.url = server_ + "/analytics/batch";
     request.headers = {{"Content-Type", "application/json"}};
-    request.body = nlohmann::json{{"batch", batch}}.dump(-1, ' ', false,
-                                                         nlohmann::json::error_handler_t::replace);
+    request.body = std::move(body);
     lastSend_ = runtime_.Time().unscaledTime;
     inFlight_ = web_->Start(std::move(request));
 }

@@ -77,8 +77,10 @@ class EventJournal {
     std::ofstream log_;
     size_t logBytes_ = 0;
     bool logBroken_ = false;
-    std::deque<nlohmann::json> unsent_;
-    std::vector<nlohmann::json> sending_;
+    // Lines as their JSON text: a long stretch without a server holds
+    // thousands, and text is several times smaller than parsed trees.
+    std::deque<std::string> unsent_;
+    std::vector<std::string> sending_;
     std::shared_ptr<const host::net::Transfer> inFlight_;
     double lastSend_ = 0;
     double retryAt_ = 0;  // after a failed batch, nothing goes before this
