@@ -1,50 +1,22 @@
 #include "host/physics/BoxCollider.h"
 
 #include <cmath>
-#include <unordered_map>
 
 #include "host/core/Node.h"
 #include "host/scene/Template.h"
 
 namespace host {
 
-namespace {
-std::unordered_map<const Runtime*, std::vector<BoxCollider*>>& Listed() {
-    static std::unordered_map<const Runtime*, std::vector<BoxCollider*>> listed;
-    return listed;
-}
-}  // namespace
-
 const std::vector<BoxCollider*>& CollidersOf(const Runtime& runtime) {
-    static const std::vector<BoxCollider*> none;
-    auto& listed = Listed();
-    auto it = listed.find(&runtime);
-    return it == listed.end() ? none : it->second;
-}
-
-BoxCollider::~BoxCollider() {
-    Unlist();
+    return RuntimeList<BoxCollider>::Of(runtime);
 }
 
 void BoxCollider::Awake() {
-    listedIn_ = &Runtime();
-    Listed()[listedIn_].push_back(this);
+    listing_.Join(this, Runtime());
 }
 
 void BoxCollider::OnDestroy() {
-    Unlist();
-}
-
-void BoxCollider::Unlist() {
-    if (!listedIn_)
-        return;
-    auto& listed = Listed();
-    if (auto it = listed.find(listedIn_); it != listed.end()) {
-        std::erase(it->second, this);
-        if (it->second.empty())
-            listed.erase(it);
-    }
-    listedIn_ = nullptr;
+    listing_.Leave();
 }
 
 std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {

@@ -8,6 +8,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
+#include "host/core/RuntimeList.h"
 #include "host/physics/Ray.h"
 #include "host/physics/RaycastHit.h"
 
@@ -31,15 +32,12 @@ class BoxCollider : public Component {
     std::optional<RaycastHit> Raycast(
         const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity()) const;
 
-    ~BoxCollider() override;
-
   protected:
     void Awake() override;
     void OnDestroy() override;
 
   private:
-    void Unlist();
-    host::Runtime* listedIn_ = nullptr;
+    RuntimeList<BoxCollider> listing_;
 };
 
 // Every collider of `runtime` that has woken and is not destroyed yet, in the

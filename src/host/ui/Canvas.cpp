@@ -1,7 +1,6 @@
 #include "host/ui/Canvas.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
@@ -10,44 +9,16 @@
 
 namespace host {
 
-namespace {
-// Per runtime; a runtime's list empties as its nodes are destroyed.
-std::unordered_map<const Runtime*, std::vector<Canvas*>>& Listed() {
-    static std::unordered_map<const Runtime*, std::vector<Canvas*>> listed;
-    return listed;
-}
-}  // namespace
-
 const std::vector<Canvas*>& CanvasesOf(const Runtime& runtime) {
-    static const std::vector<Canvas*> none;
-    auto& listed = Listed();
-    auto it = listed.find(&runtime);
-    return it == listed.end() ? none : it->second;
-}
-
-Canvas::~Canvas() {
-    Unlist();
+    return RuntimeList<Canvas>::Of(runtime);
 }
 
 void Canvas::Awake() {
-    listedIn_ = &Runtime();
-    Listed()[listedIn_].push_back(this);
+    listing_.Join(this, Runtime());
 }
 
 void Canvas::OnDestroy() {
-    Unlist();
-}
-
-void Canvas::Unlist() {
-    if (!listedIn_)
-        return;
-    auto& listed = Listed();
-    if (auto it = listed.find(listedIn_); it != listed.end()) {
-        std::erase(it->second, this);
-        if (it->second.empty())
-            listed.erase(it);
-    }
-    listedIn_ = nullptr;
+    listing_.Leave();
 }
 
 void Canvas::ReadFields(FieldReader& reader) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/core/Component.h"
+#include "host/core/RuntimeList.h"
 #include "host/ui/Rect.h"
 
 namespace host {
@@ -39,15 +40,12 @@ class Canvas : public Component {
     // A root canvas's rect in its own units, centred on its node.
     Rect RootRect() const;
 
-    ~Canvas() override;
-
   protected:
     void Awake() override;
     void OnDestroy() override;
 
   private:
-    void Unlist();
-    host::Runtime* listedIn_ = nullptr;
+    RuntimeList<Canvas> listing_;
 };
 
 // Every canvas of `runtime` that has woken and is not destroyed yet, in the
