@@ -167,6 +167,11 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(const Options& options) {
                      SDL_GetError());
         return nullptr;
     }
+    // SDL_mixer marks a paused channel with the tick count of the pause, so a
+    // pause within the first millisecond after SDL started (tick 0) would not
+    // take. Wait that millisecond out once here.
+    while (SDL_GetTicks64() == 0)
+        SDL_Delay(1);
     const int channels = Mix_AllocateChannels(std::clamp(options.channels, 1, kMaxChannels));
     auto backend = std::make_unique<SdlAudioBackend>(Key{}, std::move(device), channels);
     log::Info("Audio: SDL_mixer on the {} driver with {} channels", backend->DriverName(),
