@@ -131,6 +131,10 @@ TEST_F(SdlAudioBackendTest, AWavDeclaringMoreThanItHoldsIsReadAsFarAsItGoes) {
     ASSERT_EQ(bytes.size(), 44u + 400u);
     const uint32_t declared = 0x94000190;
     std::memcpy(bytes.data() + 40, &declared, 4);
+    // The same file among the resources, read through LoadClip.
+    std::ofstream(root_ / "Sounds" / "Declared.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -149,6 +153,9 @@ TEST_F(SdlAudioBackendTest, AWavDeclaringMoreThanItHoldsIsReadAsFarAsItGoes) {
             if (!clip || std::fabs(clip->lengthSeconds - 200.0f / 22050) >= 0.002f)
                 failed |= form == &bytes ? 1 : 2;
         }
+        const auto loaded = backend_->LoadClip(root_, "Sounds/Declared");
+        if (!loaded || std::fabs(loaded->lengthSeconds - 200.0f / 22050) >= 0.002f)
+            failed |= 4;
         ::_exit(failed);
     }
     int status = 0;
@@ -156,6 +163,7 @@ TEST_F(SdlAudioBackendTest, AWavDeclaringMoreThanItHoldsIsReadAsFarAsItGoes) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the clip was not decoded from its 400 bytes";
     EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "nor without its RIFF header";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "nor from the resource file";
 #endif
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -232,27 +234,10 @@ std::vector<uint8_t> WithChunksCutToFile(std::span<const uint8_t> bytes) {
     return out;
 }
 
-}  // namespace
-
-std::shared_ptr<AudioClip> SdlAudioBackend::LoadClip(const std::filesystem::path& resourcesRoot,
-                                                     const std::string& resourcePath) {
-    const std::filesystem::path file = FindSoundFile(resourcesRoot, resourcePath);
-    if (file.empty())
-        return nullptr;
-    ChunkPtr chunk(Mix_LoadWAV(file.c_str()));
-    if (!chunk) {
-        log::Error("Sound {} cannot be decoded: {}", file.string(), Mix_GetError());
-        return nullptr;
-    }
-    auto clip = MakeClip(std::filesystem::path(resourcePath).filename().string(), std::move(chunk));
-    clip->file = file;
-    return clip;
-}
-
-std::shared_ptr<AudioClip> SdlAudioBackend::DecodeClip(const std::string& name,
-                                                       std::span<const uint8_t> bytes) {
+// Decoded samples of a clip's bytes, or null with an error naming `label`.
+ChunkPtr DecodeChunk(const std::string& label, std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        log::Error("Sound '{}' cannot be decoded: {} bytes; nothing is played", name, bytes.size());
+        log::Error("Sound {} cannot be decoded: {} bytes; nothing is played", label, bytes.size());
         return nullptr;
     }
     const std::vector<uint8_t> cut = WithChunksCutToFile(bytes);
@@ -262,10 +247,41 @@ std::shared_ptr<AudioClip> SdlAudioBackend::DecodeClip(const std::string& name,
     ChunkPtr chunk(in ? Mix_LoadWAV_RW(in, 0) : nullptr);
     if (in)
         SDL_RWclose(in);
-    if (!chunk) {
-        log::Error("Sound '{}' cannot be decoded: {}; nothing is played", name, Mix_GetError());
+    if (!chunk)
+        log::Error("Sound {} cannot be decoded: {}; nothing is played", label, Mix_GetError());
+    return chunk;
+}
+
+}  // namespace
+
+// Resource files go the same way as packaged bytes: read whole, cut to what
+// they hold, then decoded, so a damaged file on disk cannot make SDL allocate
+// what its header declares either.
+std::shared_ptr<AudioClip> SdlAudioBackend::LoadClip(const std::filesystem::path& resourcesRoot,
+                                                     const std::string& resourcePath) {
+    const std::filesystem::path file = FindSoundFile(resourcesRoot, resourcePath);
+    if (file.empty())
+        return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        log::Error("Sound {} cannot be read; nothing is played", file.string());
         return nullptr;
     }
+    ChunkPtr chunk = DecodeChunk(file.string(), bytes);
+    if (!chunk)
+        return nullptr;
+    auto clip = MakeClip(std::filesystem::path(resourcePath).filename().string(), std::move(chunk));
+    clip->file = file;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> SdlAudioBackend::DecodeClip(const std::string& name,
+                                                       std::span<const uint8_t> bytes) {
+    ChunkPtr chunk = DecodeChunk("'" + name + "'", bytes);
+    if (!chunk)
+        return nullptr;
     return MakeClip(name, std::move(chunk));
 }
 
