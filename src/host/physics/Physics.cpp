@@ -23,7 +23,7 @@ std::vector<BoxCollider*> LiveColliders(const Runtime& runtime) {
 // each node among its siblings from the root down, then of the collider
 // among its node's components.
 std::vector<size_t> ScenePlace(const Runtime& runtime, const BoxCollider& collider) {
-    constexpr size_t kNowhere = static_cast<size_t>(-1);
+    static constexpr size_t kNowhere = static_cast<size_t>(-1);
     auto indexIn = [](const auto& owners, const auto* item) {
         for (size_t i = 0; i < owners.size(); ++i) {
             if (owners[i].get() == item)
