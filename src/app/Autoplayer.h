@@ -25,6 +25,10 @@ class SortController;
 
 namespace app {
 
+// A level's board scene is there a frame after the load; one still missing
+// after this many frames cannot be loaded.
+inline constexpr int64_t kFramesForABoard = 30;
+
 class LevelFlow;
 
 // Passengers of one vehicle by colour (index: the colour's number; 0, NONE,

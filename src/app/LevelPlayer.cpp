@@ -30,9 +30,6 @@ namespace {
 
 // A moment after the result, as a result page would take, the next level.
 constexpr int64_t kFramesAfterResult = 78;
-// A level's board scene is there a frame after the load; one still missing
-// after this many frames cannot be loaded.
-constexpr int64_t kFramesForABoard = 30;
 
 json SeatsJson(const Vehicle* vehicle) {
     json seats = json::array();

@@ -56,9 +56,6 @@ constexpr int64_t kAdWaitFrames = 60 * 120;
 constexpr int kReviveMoves = 10;
 // A finished ad page is closed with a tap, tried again this often.
 constexpr int kAdCloseRetryFrames = 30;
-// The first board is there a frame after the load; one still missing after
-// this many frames cannot be loaded.
-constexpr int64_t kFramesForABoard = 30;
 constexpr std::chrono::milliseconds kStartUpFrameWait{2};
 
 // The result page up now, if any.

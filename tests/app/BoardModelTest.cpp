@@ -15,7 +15,7 @@ namespace {
 
 namespace Model = GamePlay::Model;
 
-size_t ShippedLevels() {
+size_t ShippedLevelCount() {
     std::string error;
     const auto list = GamePlay::Data::LevelDataScriptable::Load(
         app::ResourcesRoot(), Core::Services::GamePlay::GamePlayService::kLevelListName, error);
@@ -26,7 +26,7 @@ constexpr uint64_t kSeeds[] = {1, 2, 3};
 constexpr int kMovesPerGame = 14;
 
 TEST(BoardModelTest, PlaysLikeTheGameMoveByMove) {
-    const size_t levels = ShippedLevels();
+    const size_t levels = ShippedLevelCount();
     ASSERT_GT(levels, 1u);
     int compared = 0;
     // Index 1 is the tutorial, whose hands allow only the moves they show.
@@ -73,7 +73,7 @@ namespace {
 // The solver's moves, tapped into the game, clear the board in exactly as
 // many moves.
 TEST(SolverReplayTest, TheGameClearsTheBoardInTheSolversMoves) {
-    const size_t levels = ShippedLevels();
+    const size_t levels = ShippedLevelCount();
     ASSERT_GT(levels, 1u);
     int solved = 0, tried = 0;
     // Every fifth level: the early and the big boards, garages and holes,

@@ -36,7 +36,7 @@ std::string Tag(const std::vector<uint8_t>& b, size_t at) {
     return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
 }
 
-std::vector<uint8_t> ReadFile(const std::filesystem::path& file) {
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -164,11 +164,11 @@ TEST(SoundSynth, WritesFilesTheAudioLayerFindsWithTheirLengths) {
         const char* store = s.store == app::tools::SoundStore::Package ? "pkg" : "res";
         const auto file = first.Path() / store / (s.path + ".wav");
         EXPECT_EQ(std::filesystem::file_size(file), 44 + 2 * s.samples.size());
-        EXPECT_TRUE(ReadFile(file) == ReadFile(second.Path() / store / (s.path + ".wav")))
+        EXPECT_TRUE(ReadBytes(file) == ReadBytes(second.Path() / store / (s.path + ".wav")))
             << "two runs, same bytes";
         // Resources are found by file; package clips arrive as bytes.
         auto clip = s.store == app::tools::SoundStore::Package
-                        ? audio.DecodeClip(s.path, ReadFile(file))
+                        ? audio.DecodeClip(s.path, ReadBytes(file))
                         : audio.LoadClip(first.Path() / store, s.path);
         ASSERT_TRUE(clip);
         EXPECT_NEAR(clip->lengthSeconds, Seconds(s), 1e-4);

@@ -6,19 +6,14 @@
 
 #include <glm/gtx/string_cast.hpp>
 
+#include "host/VecNear.h"
 #include "host/core/Runtime.h"
 #include "host/physics/Camera.h"
 
 namespace host {
 namespace {
 
-::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
-    if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), Vec3(tolerance)))) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << glm::to_string(actual) << " is not within " << tolerance
-                                         << " of " << glm::to_string(expected);
-}
+using host_test::Near;
 
 float DistanceToRay(const Ray& ray, const Vec3& p) {
     const Vec3 along = ray.direction * glm::dot(p - ray.origin, ray.direction);

@@ -7,6 +7,7 @@
 
 #include <glm/gtx/string_cast.hpp>
 
+#include "host/VecNear.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
 #include "host/physics/BoxCollider.h"
@@ -17,13 +18,7 @@
 namespace host {
 namespace {
 
-::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
-    if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), Vec3(tolerance)))) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << glm::to_string(actual) << " is not within " << tolerance
-                                         << " of " << glm::to_string(expected);
-}
+using host_test::Near;
 
 struct Entry {
     std::string who;
@@ -33,9 +28,9 @@ struct Entry {
 using Journal = std::vector<Entry>;
 
 // Writes every pointer event (and its updates) to a journal the test owns.
-class Recorder : public Component {
+class PointerRecorder : public Component {
   public:
-    Recorder(Journal& journal, std::string who) : journal_(journal), who_(std::move(who)) {}
+    PointerRecorder(Journal& journal, std::string who) : journal_(journal), who_(std::move(who)) {}
     void OnPointerDown(const PointerEvent& e) override { Write("down", e); }
     void OnPointerUp(const PointerEvent& e) override { Write("up", e); }
     void OnPointerClick(const PointerEvent& e) override { Write("click", e); }
@@ -91,12 +86,12 @@ class PhysicsPointerInputTest : public ::testing::Test {
 
         a = runtime.CreateNode("A");
         aBox = a->AddComponent<BoxCollider>();
-        a->AddComponent<Recorder>(journal, "A");
+        a->AddComponent<PointerRecorder>(journal, "A");
 
         b = runtime.CreateNode("B");
         b->SetPosition({3, 0, 0});
         bBox = b->AddComponent<BoxCollider>();
-        b->AddComponent<Recorder>(journal, "B");
+        b->AddComponent<PointerRecorder>(journal, "B");
     }
 
     Vec2 ScreenOf(const Node* node) const {
@@ -130,8 +125,8 @@ TEST_F(PhysicsPointerInputTest, PressReachesTheHitNodeWithScreenAndWorldPosition
 }
 
 TEST_F(PhysicsPointerInputTest, EveryActiveEnabledComponentOnTheNodeHearsIt) {
-    a->AddComponent<Recorder>(journal, "A2");
-    a->AddComponent<Recorder>(journal, "A-off")->SetEnabled(false);
+    a->AddComponent<PointerRecorder>(journal, "A2");
+    a->AddComponent<PointerRecorder>(journal, "A-off")->SetEnabled(false);
     ASSERT_TRUE(input.Press(ScreenOf(a)));
     EXPECT_EQ(Lines(journal), (Expected{"A down", "A2 down"}));
 }
@@ -140,7 +135,7 @@ TEST_F(PhysicsPointerInputTest, OnlyTheColliderNodeHearsItNotItsParent) {
     Node* piece = a->CreateChild("Piece");
     piece->SetLocalPosition({0, 0, -3});
     piece->AddComponent<BoxCollider>();
-    piece->AddComponent<Recorder>(journal, "Piece");
+    piece->AddComponent<PointerRecorder>(journal, "Piece");
     ASSERT_TRUE(input.Press(ScreenOf(piece)));
     EXPECT_EQ(Lines(journal), (Expected{"Piece down"}));
 }
@@ -257,7 +252,7 @@ TEST_F(PhysicsPointerInputTest, UiTakingTheReleaseStillEndsTheBoardPressWithoutC
 }
 
 TEST_F(PhysicsPointerInputTest, QueuedInputArrivesInEarlyUpdateOfTheNextFrame) {
-    a->GetComponent<Recorder>()->logUpdates = true;
+    a->GetComponent<PointerRecorder>()->logUpdates = true;
     runtime.Step(0.016f);  // Start has run; updates from here on
     journal.clear();
 
@@ -295,7 +290,7 @@ TEST_F(PhysicsPointerInputTest, ThrowingHandlerDoesNotStopTheOthers) {
     piece->SetPosition({0, 0, -3});
     piece->AddComponent<BoxCollider>();
     piece->AddComponent<Thrower>();
-    piece->AddComponent<Recorder>(journal, "Piece");
+    piece->AddComponent<PointerRecorder>(journal, "Piece");
     ASSERT_TRUE(input.Press(ScreenOf(piece)));
     EXPECT_EQ(Lines(journal), (Expected{"Piece down"}));
     EXPECT_TRUE(capture.Contains(log::Level::Error, "boom"));

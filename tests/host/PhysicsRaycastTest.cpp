@@ -8,6 +8,7 @@
 
 #include <glm/gtx/string_cast.hpp>
 
+#include "host/VecNear.h"
 #include "host/core/Runtime.h"
 #include "host/physics/BoxCollider.h"
 #include "host/physics/Physics.h"
@@ -15,13 +16,7 @@
 namespace host {
 namespace {
 
-::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
-    if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), Vec3(tolerance)))) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << glm::to_string(actual) << " is not within " << tolerance
-                                         << " of " << glm::to_string(expected);
-}
+using host_test::Near;
 
 BoxCollider* HitCollider(const Runtime& runtime, const Ray& ray) {
     const auto hit = Physics::Raycast(runtime, ray);
@@ -47,8 +42,8 @@ TEST_F(PhysicsRaycastTest, HitReportsColliderPointNormalAndDistance) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, box);
     EXPECT_NEAR(hit->distance, 4.5f, 1e-5f);
-    EXPECT_TRUE(Near(hit->point, {0, 0, -0.5f}));
-    EXPECT_TRUE(Near(hit->normal, {0, 0, -1}));
+    EXPECT_TRUE(Near(hit->point, {0, 0, -0.5f}, 1e-4f));
+    EXPECT_TRUE(Near(hit->normal, {0, 0, -1}, 1e-4f));
 }
 
 TEST_F(PhysicsRaycastTest, RaysAgainstAUnitBox) {
@@ -248,8 +243,8 @@ TEST_F(PhysicsRaycastTest, NormalFacesTheRayOnATurnedStretchedBox) {
     const auto hit = Physics::Raycast(runtime, Ray{faceCentre + outward * 5.0f, -outward});
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 5.0f, 1e-4f);
-    EXPECT_TRUE(Near(hit->point, faceCentre));
-    EXPECT_TRUE(Near(hit->normal, outward));
+    EXPECT_TRUE(Near(hit->point, faceCentre, 1e-4f));
+    EXPECT_TRUE(Near(hit->normal, outward, 1e-4f));
 }
 
 TEST_F(PhysicsRaycastTest, NormalStaysPerpendicularToAShearedFace) {
@@ -280,7 +275,7 @@ TEST_F(PhysicsRaycastTest, FlatBoxIsStillHittable) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, cell);
     EXPECT_NEAR(hit->distance, 5.0f, 1e-5f);
-    EXPECT_TRUE(Near(hit->normal, {0, 1, 0}));
+    EXPECT_TRUE(Near(hit->normal, {0, 1, 0}, 1e-4f));
 }
 
 TEST_F(PhysicsRaycastTest, NodeScaledToZeroIsNeverHit) {

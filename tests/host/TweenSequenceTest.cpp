@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/VecNear.h"
 #include "host/core/Log.h"
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
@@ -11,16 +12,12 @@
 
 namespace {
 
+using host_test::ExpectVec3;
+
 using host::Ease;
 using host::LoopType;
 using host::Vec3;
 namespace tweens = host::tweens;
-
-void ExpectVec3(const Vec3& actual, const Vec3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
 
 class TweenSequenceTest : public testing::Test {
   protected:
@@ -274,11 +271,11 @@ TEST_F(TweenSequenceTest, NestedSequences) {
     EXPECT_NEAR(X(), 2.0f, 1e-5f);
     EXPECT_GT(node->Position().y, 0.5f);
     runtime.Step(1.25f);
-    ExpectVec3(node->Position(), {2.75f, 1, 0});
+    ExpectVec3(node->Position(), {2.75f, 1, 0}, 1e-5f);
     // The first loop ends: the restart puts everything back at the start.
     runtime.Step(0.25f);
     EXPECT_EQ(loops, 1);
-    ExpectVec3(node->Position(), {0, 0, 0});
+    ExpectVec3(node->Position(), {0, 0, 0}, 1e-5f);
     runtime.Step(3.0f);
     EXPECT_EQ(node->Position(), Vec3(3, 1, 0));
     EXPECT_EQ(loops, 2);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/VecNear.h"
 #include "host/core/Log.h"
 #include "host/core/Node.h"
 #include "host/core/Runtime.h"
@@ -12,16 +13,12 @@
 
 namespace {
 
+using host_test::ExpectVec3;
+
 using host::Ease;
 using host::LoopType;
 using host::Vec3;
 namespace tweens = host::tweens;
-
-void ExpectVec3(const Vec3& actual, const Vec3& expected, float eps = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
 
 // Same orientation (q and -q are the same rotation).
 void ExpectSameRotation(const host::Quat& actual, const host::Quat& expected) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BoardFixture.h"
+#include "Colors.h"
 #include "host/physics/Camera.h"
 #include "host/physics/PointerInput.h"
 #include "puzzle/board/GarageController.h"
@@ -15,12 +16,11 @@
 namespace puzzle_test {
 namespace {
 
+using namespace colors;
+
 using Core::Services::GamePlay::LevelResult;
 using GamePlay::Components::Vehicle;
 using host::log::Level;
-constexpr ColorType R = ColorType::RED;
-constexpr ColorType B = ColorType::BLUE;
-constexpr ColorType _ = ColorType::NONE;
 
 class MoveTest : public BoardTest {
   protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "Colors.h"
 #include "puzzle/board/ParkingLot.h"
 #include "puzzle/board/Seat.h"
 #include "puzzle/board/Vehicle.h"
@@ -10,13 +11,11 @@
 namespace puzzle_test {
 namespace {
 
+using namespace colors;
+
 using GamePlay::Components::ParkingLot;
 using GamePlay::Components::SortPlanner;
 using GamePlay::Data::SortData;
-constexpr ColorType A = ColorType::RED;
-constexpr ColorType B = ColorType::BLUE;
-constexpr ColorType C = ColorType::GREEN;
-constexpr ColorType _ = ColorType::NONE;
 
 // Lots 0, 1 and 4 of one line hold vehicles.
 class SortPlannerTest : public BoardTest {

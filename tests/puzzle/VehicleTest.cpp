@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "Colors.h"
 #include "host/core/CompletionSignal.h"
 #include "host/core/Node.h"
 #include "host/render/Outline.h"
@@ -14,13 +15,11 @@
 namespace puzzle_test {
 namespace {
 
+using namespace colors;
+
 using GamePlay::Components::Passenger;
 using GamePlay::Components::Seat;
 using GamePlay::Components::Vehicle;
-constexpr ColorType A = ColorType::RED;
-constexpr ColorType B = ColorType::BLUE;
-constexpr ColorType C = ColorType::GREEN;
-constexpr ColorType _ = ColorType::NONE;
 
 class VehicleTest : public BoardTest {
   protected:

@@ -26,7 +26,7 @@ using host::Vec3;
 using Screens::Effects::ParticleType;
 using Screens::Effects::UIParticleMove;
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kParticleFrame = 1.0f / 60;
 const Vec3 kFrom{540, 900, 0};
 const Vec3 kTarget{120, 1800, 0};
 
@@ -88,7 +88,7 @@ class ParticleMoveTest : public fwtest::FrameworkTest {
         ASSERT_TRUE(Drive(create));
         effect_ = create.Result();
         ASSERT_NE(effect_, nullptr);
-        runtime_->Step(kFrame);  // the effect starts and makes its icons
+        runtime_->Step(kParticleFrame);  // the effect starts and makes its icons
         effect_->FirstFlyTargetHandler = [this] { ++firstArrivals_; };
         effect_->callBack = [this] { ++burstsEnded_; };
     }
@@ -96,7 +96,7 @@ class ParticleMoveTest : public fwtest::FrameworkTest {
     template <class T>
     bool Drive(host::Task<T>& task) {
         for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) {
-            runtime_->Step(kFrame);
+            runtime_->Step(kParticleFrame);
             if (!task.IsCompleted())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -104,8 +104,8 @@ class ParticleMoveTest : public fwtest::FrameworkTest {
     }
 
     void Run(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame)
-            runtime_->Step(kFrame);
+        for (float t = 0; t < seconds; t += kParticleFrame)
+            runtime_->Step(kParticleFrame);
     }
 
     int Flying() const {
@@ -163,7 +163,7 @@ TEST_F(ParticleMoveTest, ABurstFliesTheCountHeldToTheIconBounds) {
         SCOPED_TRACE(c.count);
         effect_->Fly(ParticleType::Money, c.count, kFrom, kTarget);
         EXPECT_EQ(effect_->Count, c.count);
-        runtime_->Step(kFrame);
+        runtime_->Step(kParticleFrame);
         EXPECT_EQ(Flying(), c.flies);
         Run(2);
         EXPECT_EQ(Flying(), 0);
@@ -198,7 +198,7 @@ TEST_F(ParticleMoveTest, EveryFlightTakesAtLeastHalfASecond) {
     effect_->Fly(ParticleType::Money, 6, kFrom, kTarget, [&] { ++done; });
     // The icons take off in the first frame; 29 frames are not yet half a second.
     for (int frame = 0; frame < 29; ++frame)
-        runtime_->Step(kFrame);
+        runtime_->Step(kParticleFrame);
     EXPECT_EQ(Flying(), 6);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(firstArrivals_, 0);
@@ -216,13 +216,13 @@ TEST_F(ParticleMoveTest, ABurstDuringAnotherStartsAtOnceFromTheSameIdleIcons) {
     Run(0.1f);
     EXPECT_EQ(Flying(), 5);
     effect_->Fly(ParticleType::Money, 5, {200, 200, 0}, kTarget, [&] { ++done; });
-    runtime_->Step(kFrame);
+    runtime_->Step(kParticleFrame);
     EXPECT_EQ(Flying(), 10);
     EXPECT_EQ(effect_->Icons().size(), 10u);  // the five waiting ones took off
     EXPECT_EQ(effect_->IdleCount(), 0u);
     // A third needs more icons: they are made for it.
     effect_->Fly(ParticleType::Gold, 5, kFrom, kTarget, [&] { ++done; });
-    runtime_->Step(kFrame);
+    runtime_->Step(kParticleFrame);
     EXPECT_EQ(Flying(), 15);
     EXPECT_EQ(effect_->Icons().size(), 15u);
     Run(3);
@@ -266,7 +266,7 @@ TEST_F(ParticleMoveTest, KindsWithTheirOwnSpriteShowIt) {
     EXPECT_EQ(effect_->SpriteOf(ParticleType::Money), "");
     host::Node* first = effect_->NextIdleIcon();
     effect_->Fly(ParticleType::ONE_ROW_DESTROY, 3, kFrom, kTarget);
-    runtime_->Step(kFrame);
+    runtime_->Step(kParticleFrame);
     auto* image = first->GetComponent<host::Image>();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->sprite, "heart");
@@ -276,7 +276,7 @@ TEST_F(ParticleMoveTest, AnEffectWithoutAnIconModelSaysSoAndFliesNothing) {
     host::log::Capture capture;
     auto* bare = runtime_->CreateNode("Bare", ui_)->AddComponent<UIParticleMove>();
     bare->ResPath = "UIParticleMoveMain";
-    runtime_->Step(kFrame);
+    runtime_->Step(kParticleFrame);
     EXPECT_TRUE(capture.Contains(host::log::Level::Error, "UIParticleMove ResPath Error"));
     EXPECT_TRUE(capture.Contains(host::log::Level::Error, "particle model is null"));
     int done = 0;

@@ -18,7 +18,7 @@ namespace {
 using Screens::Components::CanvasMatch;
 using Screens::Components::ImageColorModifier;
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kComponentFrame = 1.0f / 60;
 
 TEST(ScreenComponentNames, EveryScreenComponentIsBuiltByTheNameItReports) {
     host::Runtime runtime;
@@ -47,7 +47,7 @@ TEST(CanvasMatchTest, ScreensFromSixTenthsAsWideAsTallMatchHeightNarrowerOnesWid
         auto* match = runtime.CreateNode("Screen")->AddComponent<CanvasMatch>();
         match->canvasScalers.push_back(scaler);
         host::log::Capture capture;
-        runtime.Step(kFrame);
+        runtime.Step(kComponentFrame);
         EXPECT_EQ(scaler->matchWidthOrHeight, c.match);
         EXPECT_TRUE(capture.Contains(host::log::Level::Info, "======scale = 0.5,0.5,0.5"));
     }
@@ -71,7 +71,7 @@ TEST(CanvasMatchTest, TemplatesListTheScalersAndAnEmptyListDoesNothing) {
     host::Node* empty = runtime.CreateNode("Empty");
     empty->AddComponent<CanvasMatch>();
     host::log::Capture capture;
-    runtime.Step(kFrame);
+    runtime.Step(kComponentFrame);
     EXPECT_EQ(root->Find("A")->GetComponent<host::CanvasScaler>()->matchWidthOrHeight, 1);
     EXPECT_EQ(root->Find("B")->GetComponent<host::CanvasScaler>()->matchWidthOrHeight, 1);
     size_t lines = 0;
@@ -88,12 +88,12 @@ class ImageColorModifierTest : public ::testing::Test {
         image->color = {1, 1, 0, 0};
         modifier = node->AddComponent<ImageColorModifier>();
         modifier->image = image;
-        runtime.Step(kFrame);
+        runtime.Step(kComponentFrame);
     }
 
     void Run(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame)
-            runtime.Step(kFrame);
+        for (float t = 0; t < seconds; t += kComponentFrame)
+            runtime.Step(kComponentFrame);
     }
 
     host::Runtime runtime;

@@ -28,7 +28,7 @@ struct PathState {
     bool persistentIsPrivateTemporary = false;
 };
 
-PathState& State() {
+PathState& PathsState() {
     static PathState state;
     return state;
 }
@@ -91,7 +91,7 @@ std::filesystem::path ComputeDefaultResourcesRoot() {
 
 bool Paths::Configure(std::filesystem::path persistentDataDir,
                       std::filesystem::path resourcesRoot) {
-    auto& state = State();
+    auto& state = PathsState();
     std::lock_guard lock(state.mutex);
     // An empty folder means "the default": a caller that found no HOME in the
     // environment still gets the home folder from the password database.
@@ -104,7 +104,7 @@ bool Paths::Configure(std::filesystem::path persistentDataDir,
 }
 
 std::filesystem::path Paths::PersistentDataDir() {
-    auto& state = State();
+    auto& state = PathsState();
     std::lock_guard lock(state.mutex);
     if (!state.persistentDataDir) {
         state.persistentDataDir = ComputeDefaultPersistentDir(&state.persistentIsPrivateTemporary);
@@ -126,7 +126,7 @@ std::filesystem::path Paths::PersistentDataDir() {
 }
 
 std::filesystem::path Paths::ResourcesRoot() {
-    auto& state = State();
+    auto& state = PathsState();
     std::lock_guard lock(state.mutex);
     if (!state.resourcesRoot) {
         state.resourcesRoot = ComputeDefaultResourcesRoot();
@@ -166,7 +166,7 @@ std::filesystem::path Paths::PrivateTemporaryDataDir(const std::filesystem::path
 }
 
 void Paths::ResetForTests() {
-    auto& state = State();
+    auto& state = PathsState();
     std::lock_guard lock(state.mutex);
     state.persistentDataDir.reset();
     state.resourcesRoot.reset();

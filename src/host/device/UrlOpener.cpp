@@ -19,7 +19,7 @@ struct OpenerState {
     std::function<bool(std::string_view)> testOpener;
 };
 
-OpenerState& State() {
+OpenerState& Opener() {
     static OpenerState state;
     return state;
 }
@@ -107,7 +107,7 @@ bool OpenUrl(std::string_view url) {
     }
     std::function<bool(std::string_view)> testOpener;
     {
-        auto& state = State();
+        auto& state = Opener();
         std::lock_guard lock(state.mutex);
         testOpener = state.testOpener;
     }
@@ -118,7 +118,7 @@ bool OpenUrl(std::string_view url) {
 }
 
 void SetUrlOpenerForTests(std::function<bool(std::string_view)> opener) {
-    auto& state = State();
+    auto& state = Opener();
     std::lock_guard lock(state.mutex);
     state.testOpener = std::move(opener);
 }

@@ -81,11 +81,11 @@ std::vector<Vec2> HeartPoints() {
 
 // Paints one layer over the picture: `distance` in icon units, coverage
 // smoothed over one pixel.
-struct Canvas {
+struct IconCanvas {
     int size;
     std::vector<Color> pixels;
 
-    explicit Canvas(int s) : size(s), pixels(static_cast<size_t>(s * s), Color{1, 1, 1, 0}) {}
+    explicit IconCanvas(int s) : size(s), pixels(static_cast<size_t>(s * s), Color{1, 1, 1, 0}) {}
 
     void Layer(const std::function<float(Vec2)>& distance, const Color& color) {
         const float px = 2.0f / static_cast<float>(size);
@@ -155,15 +155,15 @@ SpriteImage RoundRect(int radius) {
     return image;
 }
 
-using Painter = void (*)(Canvas&);
+using Painter = void (*)(IconCanvas&);
 
-void PaintCircle(Canvas& c) {
+void PaintCircle(IconCanvas& c) {
     c.Layer([](Vec2 p) { return Circle(p, 0.96f); }, kWhite);
 }
-void PaintRing(Canvas& c) {
+void PaintRing(IconCanvas& c) {
     c.Layer([](Vec2 p) { return std::fabs(Circle(p, 0.76f)) - 0.2f; }, kWhite);
 }
-void PaintCoin(Canvas& c) {
+void PaintCoin(IconCanvas& c) {
     c.Layer([](Vec2 p) { return Circle(p, 0.96f); }, {0.80f, 0.52f, 0.08f, 1});
     c.Layer([](Vec2 p) { return Circle(p, 0.80f); }, {1.00f, 0.80f, 0.20f, 1});
     c.Layer([](Vec2 p) { return std::fabs(Circle(p, 0.62f)) - 0.05f; }, {0.90f, 0.62f, 0.12f, 1});
@@ -180,15 +180,15 @@ float HandShape(Vec2 p) {
     d = std::min(d, Segment(p, {-0.14f, -0.38f}, {-0.46f, -0.08f}, 0.13f));     // thumb
     return d;
 }
-void PaintHand(Canvas& c) {
+void PaintHand(IconCanvas& c) {
     c.Layer([](Vec2 p) { return HandShape(p); }, {0.22f, 0.18f, 0.20f, 1});
     c.Layer([](Vec2 p) { return HandShape(p) + 0.07f; }, {1.0f, 0.94f, 0.88f, 1});
 }
-void PaintStar(Canvas& c) {
+void PaintStar(IconCanvas& c) {
     const auto star = StarPoints(0.96f, 0.42f);
     c.Layer([&](Vec2 p) { return Polygon(p, star); }, kWhite);
 }
-void PaintCheck(Canvas& c) {
+void PaintCheck(IconCanvas& c) {
     c.Layer(
         [](Vec2 p) {
             return std::min(Segment(p, {-0.62f, 0.02f}, {-0.18f, -0.46f}, 0.15f),
@@ -196,7 +196,7 @@ void PaintCheck(Canvas& c) {
         },
         kWhite);
 }
-void PaintCross(Canvas& c) {
+void PaintCross(IconCanvas& c) {
     c.Layer(
         [](Vec2 p) {
             return std::min(Segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.15f),
@@ -204,11 +204,11 @@ void PaintCross(Canvas& c) {
         },
         kWhite);
 }
-void PaintPlay(Canvas& c) {
+void PaintPlay(IconCanvas& c) {
     const std::vector<Vec2> tri{{-0.45f, 0.62f}, {-0.45f, -0.62f}, {0.68f, 0}};
     c.Layer([&](Vec2 p) { return Polygon(p, tri) - 0.05f; }, kWhite);
 }
-void PaintArrow(Canvas& c) {
+void PaintArrow(IconCanvas& c) {
     const std::vector<Vec2> head{{0.05f, 0.5f}, {0.05f, -0.5f}, {0.78f, 0}};
     c.Layer(
         [&](Vec2 p) {
@@ -216,11 +216,11 @@ void PaintArrow(Canvas& c) {
         },
         kWhite);
 }
-void PaintHeart(Canvas& c) {
+void PaintHeart(IconCanvas& c) {
     const auto heart = HeartPoints();
     c.Layer([&](Vec2 p) { return Polygon(p, heart); }, kWhite);
 }
-void PaintGear(Canvas& c) {
+void PaintGear(IconCanvas& c) {
     c.Layer(
         [](Vec2 p) {
             const float angle = std::atan2(p.y, p.x);
@@ -230,7 +230,7 @@ void PaintGear(Canvas& c) {
         },
         kWhite);
 }
-void PaintVideo(Canvas& c) {
+void PaintVideo(IconCanvas& c) {
     const std::vector<Vec2> lens{{0.34f, 0}, {0.88f, 0.38f}, {0.88f, -0.38f}};
     c.Layer(
         [&](Vec2 p) {
@@ -238,7 +238,7 @@ void PaintVideo(Canvas& c) {
         },
         kWhite);
 }
-void PaintLock(Canvas& c) {
+void PaintLock(IconCanvas& c) {
     c.Layer(
         [](Vec2 p) {
             const float body = RoundBox(p - Vec2(0, -0.3f), {0.62f, 0.46f}, 0.12f);
@@ -312,7 +312,7 @@ std::optional<SpriteImage> LoadSprite(std::string_view name) {
     if (const auto radius = RoundRectRadius(name))
         return RoundRect(*radius);
     if (const NamedShape* shape = FindShape(name)) {
-        Canvas canvas(kIconSize);
+        IconCanvas canvas(kIconSize);
         shape->paint(canvas);
         return canvas.Image();
     }

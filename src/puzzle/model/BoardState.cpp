@@ -1,16 +1,10 @@
 #include "puzzle/model/BoardState.h"
 
+#include "puzzle/model/Fnv.h"
+
 namespace GamePlay::Model {
 
 namespace {
-
-constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
-
-void Mix(uint64_t& h, uint8_t byte) {
-    h ^= byte;
-    h *= kFnvPrime;
-}
 
 constexpr float kLotDx = 1.5f;
 constexpr float kLineDz = 2.6f;
@@ -21,13 +15,13 @@ constexpr float kGroupGap = 3.3f;  // one road between two blocks
 uint64_t BoardState::Hash() const {
     uint64_t h = kFnvOffset;
     for (const LotState& lot : lots) {
-        Mix(h, static_cast<uint8_t>((lot.hasVehicle ? 1 : 0) | (lot.complete ? 2 : 0)));
+        FnvMix(h, static_cast<uint8_t>((lot.hasVehicle ? 1 : 0) | (lot.complete ? 2 : 0)));
         for (uint8_t seat : lot.seats)
-            Mix(h, seat);
+            FnvMix(h, seat);
     }
     for (uint8_t next : garageNext)
-        Mix(h, next);
-    Mix(h, static_cast<uint8_t>(outcome));
+        FnvMix(h, next);
+    FnvMix(h, static_cast<uint8_t>(outcome));
     return h;
 }
 

@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "puzzle/model/Fnv.h"
+
 namespace GamePlay::Model {
 
 const char* ToString(SolveStatus status) {
@@ -22,9 +24,6 @@ const char* ToString(SolveStatus status) {
 }
 
 namespace {
-
-constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
 // Every board a search reached, each once: its key in one flat array, how
 // it was reached and the random draws it was reached with. A board takes
@@ -86,8 +85,7 @@ class Store {
             const uint8_t* key = store->Key(index);
             uint64_t h = kFnvOffset;
             for (size_t i = 0; i < store->codec_.KeySize(); ++i) {
-                h ^= key[i];
-                h *= kFnvPrime;
+                FnvMix(h, key[i]);
             }
             return static_cast<size_t>(h ^ (h >> 29));
         }

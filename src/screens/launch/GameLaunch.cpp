@@ -34,7 +34,7 @@ using Tessora::Nectra;
 
 namespace {
 
-host::Weak<GameLaunch>& Live() {
+host::Weak<GameLaunch>& LiveLaunch() {
     static host::Weak<GameLaunch> live;
     return live;
 }
@@ -128,7 +128,7 @@ LaunchSteps LaunchSteps::Game() {
 }
 
 GameLaunch* GameLaunch::Instance() {
-    return Live().Get();
+    return LiveLaunch().Get();
 }
 
 void GameLaunch::ReadFields(host::FieldReader& reader) {
@@ -138,7 +138,7 @@ void GameLaunch::ReadFields(host::FieldReader& reader) {
 }
 
 void GameLaunch::Awake() {
-    Live() = this;
+    LiveLaunch() = this;
     IsLaunched = false;
     Runtime().SetTargetFrameRate(60);
     // New texts for a new language, and the money texts in its currency.
@@ -165,8 +165,8 @@ void GameLaunch::Start() {
 
 void GameLaunch::OnDestroy() {
     subs_.clear();
-    if (Live().Get() == this)
-        Live() = {};
+    if (LiveLaunch().Get() == this)
+        LiveLaunch() = {};
 }
 
 host::Task<void> GameLaunch::Launch() {

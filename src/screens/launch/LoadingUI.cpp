@@ -18,7 +18,7 @@ namespace Screens::Launch {
 
 namespace {
 
-host::Weak<LoadingUI>& Live() {
+host::Weak<LoadingUI>& LiveLoadingUI() {
     static host::Weak<LoadingUI> live;
     return live;
 }
@@ -26,7 +26,7 @@ host::Weak<LoadingUI>& Live() {
 }  // namespace
 
 LoadingUI* LoadingUI::Instance() {
-    return Live().Get();
+    return LiveLoadingUI().Get();
 }
 
 void LoadingUI::OnInit() {
@@ -40,7 +40,7 @@ void LoadingUI::OnInit() {
     mask_ = FindControl<host::Image>(page, kTypeName, kMaskPath);
     fill_ = FindControl<host::Image>(page, kTypeName, kFillPath);
     percent_ = FindControl<host::Text>(page, kTypeName, kPercentPath);
-    Live() = this;
+    LiveLoadingUI() = this;
     if (!isLaunched) {
         isLaunched = [] {
             const GameLaunch* launch = GameLaunch::Instance();
@@ -112,8 +112,8 @@ void LoadingUI::OnClose() {
 }
 
 void LoadingUI::OnDestroyed() {
-    if (Live().Get() == this)
-        Live() = {};
+    if (LiveLoadingUI().Get() == this)
+        LiveLoadingUI() = {};
 }
 
 float LoadingUI::Fill() const {

@@ -12,20 +12,20 @@ namespace Tessora::Sdk {
 using Data::PlayerData;
 
 namespace {
-AnalyticsService* instance = nullptr;
+AnalyticsService* liveAnalytics = nullptr;
 }
 
 AnalyticsService::AnalyticsService(SdkServices& services) : services_(services) {
-    instance = this;
+    liveAnalytics = this;
 }
 
 AnalyticsService::~AnalyticsService() {
-    if (instance == this)
-        instance = nullptr;
+    if (liveAnalytics == this)
+        liveAnalytics = nullptr;
 }
 
 AnalyticsService* AnalyticsService::Instance() {
-    return instance;
+    return liveAnalytics;
 }
 
 Properties AnalyticsService::SuperProperties() {

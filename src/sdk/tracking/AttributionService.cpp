@@ -22,7 +22,7 @@ using Data::PlayerData;
 
 namespace {
 
-AttributionService* instance = nullptr;
+AttributionService* liveAttribution = nullptr;
 constexpr std::string_view kAdjustAdidKey = "_adjustAdid";
 
 std::string Lower(std::string text) {
@@ -54,12 +54,12 @@ class AttributionPoll : public host::Component {
 }  // namespace
 
 AttributionService::AttributionService(SdkServices& services) : services_(services) {
-    instance = this;
+    liveAttribution = this;
 }
 
 AttributionService::~AttributionService() {
-    if (instance == this)
-        instance = nullptr;
+    if (liveAttribution == this)
+        liveAttribution = nullptr;
     if (host::Component* poll = poll_.Get()) {
         static_cast<AttributionPoll*>(poll)->service = nullptr;
         poll->Destroy();
@@ -67,7 +67,7 @@ AttributionService::~AttributionService() {
 }
 
 AttributionService* AttributionService::Instance() {
-    return instance;
+    return liveAttribution;
 }
 
 TrafficKind AttributionService::ClassifyNetwork(std::string_view network) {
@@ -194,13 +194,13 @@ void AttributionService::TrackAdRevenue(const AdRevenueRecord& record) {
 }
 
 void AttributionService::SendEvent(std::string_view token) {
-    if (instance)
-        instance->TrackEvent(token);
+    if (liveAttribution)
+        liveAttribution->TrackEvent(token);
 }
 
 void AttributionService::SendAdRevenue(const AdRevenueRecord& record) {
-    if (instance)
-        instance->TrackAdRevenue(record);
+    if (liveAttribution)
+        liveAttribution->TrackAdRevenue(record);
 }
 
 }  // namespace Tessora::Sdk

@@ -14,20 +14,20 @@
 namespace Tessora::Sdk {
 
 namespace {
-SdkManager* instance = nullptr;
+SdkManager* liveManager = nullptr;
 }
 
 SdkManager::SdkManager() {
-    instance = this;
+    liveManager = this;
 }
 
 SdkManager::~SdkManager() {
-    if (instance == this)
-        instance = nullptr;
+    if (liveManager == this)
+        liveManager = nullptr;
 }
 
 SdkManager* SdkManager::Instance() {
-    return instance;
+    return liveManager;
 }
 
 SdkManager* SdkManager::Create(host::Runtime& runtime, SdkServices& services) {
@@ -41,7 +41,7 @@ SdkManager* SdkManager::Create(host::Runtime& runtime, SdkServices& services) {
 }
 
 void SdkManager::Awake() {
-    instance = this;
+    liveManager = this;
 }
 
 void SdkManager::OnDestroy() {
@@ -144,13 +144,13 @@ void SdkManager::SetUserPropertiesOnce(const Properties& properties) {
 }
 
 void SdkManager::Report(std::string_view eventName, const Properties& properties) {
-    if (instance)
-        instance->Track(eventName, properties);
+    if (liveManager)
+        liveManager->Track(eventName, properties);
 }
 
 void SdkManager::ReportUserProperties(const Properties& properties) {
-    if (instance)
-        instance->SetUserProperties(properties);
+    if (liveManager)
+        liveManager->SetUserProperties(properties);
 }
 
 }  // namespace Tessora::Sdk

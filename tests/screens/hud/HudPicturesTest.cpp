@@ -53,7 +53,7 @@ namespace {
 
 using Screens::Hud::GamePlayScreen;
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kPictureFrame = 1.0f / 60;
 
 struct ScreenRect {
     float left, bottom, right, top;
@@ -141,7 +141,7 @@ class HudPicturesTest : public ::testing::TestWithParam<Size> {
     template <class T>
     bool Drive(host::Task<T>& task) {
         for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) {
-            runtime_->Step(kFrame);
+            runtime_->Step(kPictureFrame);
             if (!task.IsCompleted())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -155,8 +155,8 @@ class HudPicturesTest : public ::testing::TestWithParam<Size> {
     }
 
     void Run(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame)
-            runtime_->Step(kFrame);
+        for (float t = 0; t < seconds; t += kPictureFrame)
+            runtime_->Step(kPictureFrame);
     }
 
     void Save(const std::string& name) {

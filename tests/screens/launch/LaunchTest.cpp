@@ -38,7 +38,7 @@ using Screens::Launch::LaunchSteps;
 using Screens::Launch::LoadingUI;
 using Tessora::Data::PlayerData;
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kLaunchFrame = 1.0f / 60;
 
 TEST(LaunchRulesTest, AFirstRunFillsTheBarOverSixSecondsLaterRunsOverThree) {
     EXPECT_EQ(Screens::Launch::FillSeconds(0), 6.0f);
@@ -202,7 +202,7 @@ class LaunchTest : public fwtest::FrameworkTest {
     template <class T>
     bool Drive(host::Task<T>& task) {
         for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) {
-            runtime_->Step(kFrame);
+            runtime_->Step(kLaunchFrame);
             if (!task.IsCompleted())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -213,7 +213,7 @@ class LaunchTest : public fwtest::FrameworkTest {
     template <class F>
     bool RunUntil(F done, int frames = 5000) {
         for (int i = 0; i < frames && !done(); ++i) {
-            runtime_->Step(kFrame);
+            runtime_->Step(kLaunchFrame);
             if (!done())
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -221,8 +221,8 @@ class LaunchTest : public fwtest::FrameworkTest {
     }
 
     void Run(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame)
-            runtime_->Step(kFrame);
+        for (float t = 0; t < seconds; t += kLaunchFrame)
+            runtime_->Step(kLaunchFrame);
     }
 
     double Now() const { return runtime_->Time().time; }
@@ -275,7 +275,7 @@ TEST_F(LaunchTest, AFirstRunFillsTheBarOverSixSecondsAndClosesOnceLaunched) {
     LoadingUI* loading = OpenLoadingPage();
     ASSERT_NE(loading, nullptr);
     GameLaunch* launch = MakeLaunch(loading);
-    runtime_->Step(kFrame);  // the bar starts filling with the page's first frame
+    runtime_->Step(kLaunchFrame);  // the bar starts filling with the page's first frame
     const double start = Now();
     EXPECT_EQ(loading->FillDuration(), 6.0f);
     ASSERT_TRUE(RunUntil([&] { return launch->IsLaunched; }));
@@ -300,13 +300,13 @@ TEST_F(LaunchTest, ALaterRunFillsOverThreeSecondsAndWaitsAtFullForTheLaunch) {
     GameLaunch* launch = MakeLaunch(loading);
     // A backend that takes two seconds: the launch ends well after the bar.
     launch->steps.initBackend = [] { return Tessora::Nectra::Delay(2.0f); };
-    runtime_->Step(kFrame);
+    runtime_->Step(kLaunchFrame);
     const double start = Now();
     EXPECT_EQ(loading->FillDuration(), 3.0f);
     const host::Weak<LoadingUI> page(loading);
     ASSERT_TRUE(RunUntil([&] { return !page.IsLive() || page->fillDone || page->IsClosed; }));
     ASSERT_TRUE(page.IsLive());
-    EXPECT_NEAR(Now() - start, 3.0, 2 * kFrame);
+    EXPECT_NEAR(Now() - start, 3.0, 2 * kLaunchFrame);
     ASSERT_FALSE(launch->IsLaunched);
     Run(1.0f);
     EXPECT_EQ(loading->PercentText(), "100%");
@@ -328,7 +328,7 @@ TEST_F(LaunchTest, TheStepsRunInOrderAndTheHomePagesOpenThreeSecondsAfterTheFlyE
     EXPECT_EQ(calls_.musicStarts, 1);
     ASSERT_EQ(calls_.pages, (std::vector<std::string>{"GamePlayScreen", "UiMoneyBar"}));
     ASSERT_GE(calls_.flyEffectReadyAt, 0);
-    EXPECT_NEAR(calls_.pageTimes[0] - calls_.flyEffectReadyAt, 3.0, 2.5 * kFrame);
+    EXPECT_NEAR(calls_.pageTimes[0] - calls_.flyEffectReadyAt, 3.0, 2.5 * kLaunchFrame);
     EXPECT_EQ(loading->Statement(),
               "Parklane runs on Google; Parklane loves Google.");  // every occurrence
     EXPECT_NE(Screens::Effects::UIParticleMove::Instance(), nullptr);
