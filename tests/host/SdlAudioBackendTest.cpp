@@ -171,10 +171,20 @@ TEST_F(SdlAudioBackendTest, AWavDeclaringMoreThanItHoldsIsReadAsFarAsItGoes) {
 // behind (SDL_mixer used to keep it; the leak check of the sanitizer build
 // sees that).
 TEST_F(SdlAudioBackendTest, BytesOfNoKnownFormatAreRefusedWithoutALeak) {
-    log::Capture capture;
-    const std::vector<uint8_t> bytes = {'R', 0x94, 'R', 'I'};
-    EXPECT_FALSE(backend_->DecodeClip("Short", bytes));
-    EXPECT_TRUE(capture.Contains(log::Level::Error, "'Short'"));
+    // A damaged FLAC header made SDL_mixer's FLAC reader leak its decoder;
+    // formats the game does not use are not handed to it at all.
+    std::vector<uint8_t> flac = {'f', 'L', 'a', 'C', 0, 0, 0, 0xC1};
+    flac.resize(200, 0);
+    const std::vector<std::vector<uint8_t>> cases = {
+        {'R', 0x94, 'R', 'I'},
+        flac,
+        {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0},
+        {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}};
+    for (const auto& bytes : cases) {
+        log::Capture capture;
+        EXPECT_FALSE(backend_->DecodeClip("Short", bytes));
+        EXPECT_TRUE(capture.Contains(log::Level::Error, "'Short'"));
+    }
 }
 
 TEST_F(SdlAudioBackendTest, APausedVoiceIsNotPlayingUntilResumed) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "host/core/Log.h"
@@ -234,10 +235,28 @@ std::vector<uint8_t> WithChunksCutToFile(std::span<const uint8_t> bytes) {
     return out;
 }
 
+bool StartsWith(std::span<const uint8_t> bytes, size_t at, std::string_view magic) {
+    return bytes.size() >= at + magic.size() &&
+           std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
+}
+
+// The game's sounds are WAV or Ogg Vorbis. SDL_mixer would try other formats
+// too (FLAC, MP3, AIFF ...), and some of its readers leak what they hold
+// when the bytes are damaged; those are not handed to it.
+bool IsWavOrOgg(std::span<const uint8_t> bytes) {
+    return (StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WAVE")) ||
+           StartsWith(bytes, 0, "WAVE") || StartsWith(bytes, 0, "OggS");
+}
+
 // Decoded samples of a clip's bytes, or null with an error naming `label`.
 ChunkPtr DecodeChunk(const std::string& label, std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
         log::Error("Sound {} cannot be decoded: {} bytes; nothing is played", label, bytes.size());
+        return nullptr;
+    }
+    if (!IsWavOrOgg(bytes)) {
+        log::Error("Sound {} cannot be decoded: not a WAV or Ogg Vorbis sound; nothing is played",
+                   label);
         return nullptr;
     }
     const std::vector<uint8_t> cut = WithChunksCutToFile(bytes);
