@@ -349,6 +349,7 @@ int RunGame(const Options& options) {
     play.quit = &quitRequested;
     play.input = display.Input();
     play.stream = stream.IsOpen() ? &stream : nullptr;
+    play.keepLevels = false;  // the run's summary needs only the counts
     if (sdks.journal)
         play.analyticsLogs = {sdks.journal->RotatedLogFile(), sdks.journal->LogFile()};
     // The film strip: a picture every so many seconds of game time.

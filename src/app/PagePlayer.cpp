@@ -168,7 +168,8 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
     PlayResult result;
     result.report = {
         {"seed", session.Seed()}, {"played", 0}, {"completed", 0}, {"interrupted", false}};
-    if (!settings.stream)
+    const bool keepLevels = !settings.stream && settings.keepLevels;
+    if (keepLevels)
         result.report["levels"] = json::array();
     auto stopping = [quit = settings.quit] { return quit && quit->load(); };
     GamePlay::Components::FillController::SetStopCheck(stopping);
@@ -274,7 +275,7 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
                         e["presses"].size(), level.moneyBefore, e["moneyAfter"].get<int64_t>());
         if (settings.stream)
             settings.stream->AddLevel(e);
-        else
+        else if (keepLevels)
             result.report["levels"].push_back(e);
         return settings.attempts && played >= *settings.attempts;
     };

@@ -35,6 +35,10 @@ struct PagePlaySettings {
     host::PointerInput* input = nullptr;
     // Each level record goes here as it ends; none are kept in memory then.
     ReportStream* stream = nullptr;
+    // Without a stream: whether the records are kept in the result's report.
+    // A run that writes no report keeps only its counts, so a long one does
+    // not grow by a record a level.
+    bool keepLevels = true;
     // The simulated trackers' log files (the rotated one first), whose
     // events are counted by name for the run summary (none: no counts).
     std::vector<std::filesystem::path> analyticsLogs;

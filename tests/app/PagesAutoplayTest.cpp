@@ -101,11 +101,13 @@ class PagesAutoplayTest : public ::testing::Test {
         ui_->Attach(*input_);
     }
 
-    app::PlayResult Play(int64_t levels, app::ReportStream* stream = nullptr) {
+    app::PlayResult Play(int64_t levels, app::ReportStream* stream = nullptr,
+                         bool keepLevels = true) {
         app::PagePlaySettings play;
         play.attempts = levels;
         play.input = input_.get();
         play.stream = stream;
+        play.keepLevels = keepLevels;
         play.frameLimit = 60 * 60 * 20;  // twenty minutes of game time at most
         if (sims_->journal)
             play.analyticsLogs = {sims_->journal->LogFile()};
@@ -210,6 +212,17 @@ TEST_F(PagesAutoplayTest, TheStreamedReportKeepsNoLevelsInMemoryAndHoldsThemOnDi
     EXPECT_EQ(report["seed"], 8);
     ASSERT_EQ(report["levels"].size(), 2u);
     ExpectBalanceHolds(report);
+}
+
+// A run that writes no report (the game without --report) keeps its counts
+// and summary, not a record a level.
+TEST_F(PagesAutoplayTest, WithoutAReportOnlyTheCountsAreKept) {
+    Start(Scenario("complete"), 8);
+    const app::PlayResult result = Play(2, nullptr, false);
+    EXPECT_FALSE(result.report.contains("levels"));
+    EXPECT_EQ(result.report["played"], 2);
+    EXPECT_EQ(result.report["completed"], 2);
+    EXPECT_TRUE(result.report["balanceCheck"]["holds"].get<bool>()) << result.report.dump();
 }
 
 // In a window the ad is a page of its own: the bot waits out its countdown
