@@ -175,7 +175,7 @@ std::vector<const ParkingLot*> PathFinder::ReachableLots(const Data::GridData& g
     }
     // A lot counts where its own coordinates put it, as FindPath's goal does.
     std::vector<const ParkingLot*> lots;
-    for (const ParkingLot* lot : GridUtils::AllLots(grid)) {
+    for (const ParkingLot* lot : GridUtils::Lots(grid)) {
         const int r = RowOf(grid, lot->Coord());
         const int c = lot->Coord().index;
         if (lot->IsFree() && inside(r, c) && reached[static_cast<size_t>(r * cols + c)] &&

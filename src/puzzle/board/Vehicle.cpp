@@ -190,13 +190,18 @@ std::vector<ColorType> Vehicle::SeatColors() const {
 host::Task<void> Vehicle::SortByType(bool instant) {
     if (AllSeatsEmpty())
         co_return;
-    host::Weak<Vehicle> self(this);
-    // Awaitables are named locals: g++ 12 destroys temporaries of a co_await
-    // expression twice.
-    auto settled = host::WaitUntil([self] { return !self.IsLive() || !self->AnySeatAnimating(); });
-    co_await settled;
-    if (!self.IsLive())
-        co_return;
+    // Passengers still hopping in are waited for (the wait would not
+    // suspend when none are, so it is only made when some are).
+    if (AnySeatAnimating()) {
+        host::Weak<Vehicle> self(this);
+        // Awaitables are named locals: g++ 12 destroys temporaries of a
+        // co_await expression twice.
+        auto settled =
+            host::WaitUntil([self] { return !self.IsLive() || !self->AnySeatAnimating(); });
+        co_await settled;
+        if (!self.IsLive())
+            co_return;
+    }
 
     std::vector<Seat*> changed;
     auto mark = [&changed](Seat* seat) {

@@ -45,7 +45,7 @@ host::Task<void> SortController::SortAffectedParkingLots() {
     --drainDepth_;
 
     std::vector<host::Task<void>> sorts;
-    for (ParkingLot* lot : GridUtils::AllLots(gridData_)) {
+    for (ParkingLot* lot : GridUtils::Lots(gridData_)) {
         Vehicle* vehicle = lot->GetVehicle();
         if (!lot->isBlocked && vehicle)
             sorts.push_back(vehicle->SortByType(false));
@@ -206,7 +206,7 @@ host::Task<void> SortController::SwapSeats(SortData plan) {
 void SortController::CheckResult() {
     if (resultReported_ || !sortQueue_.empty() || !gamePlay_)
         return;
-    const std::vector<ParkingLot*> lots = GridUtils::AllLots(gridData_);
+    const GridUtils::LotRange lots = GridUtils::Lots(gridData_);
     bool passengersLeft = false;
     bool freeLot = false;
     for (ParkingLot* lot : lots) {
