@@ -47,8 +47,13 @@ host::Task<void> SortController::SortAffectedParkingLots() {
     std::vector<host::Task<void>> sorts;
     for (ParkingLot* lot : GridUtils::Lots(gridData_)) {
         Vehicle* vehicle = lot->GetVehicle();
-        if (!lot->isBlocked && vehicle)
+        if (!lot->isBlocked && vehicle) {
+            // A vehicle at rest whose seats are in order would end its sort
+            // at once, changing nothing: no task for it.
+            if (!vehicle->AnySeatAnimating() && !vehicle->SortWouldMovePassengers())
+                continue;
             sorts.push_back(vehicle->SortByType(false));
+        }
     }
     // Named, not a temporary: g++ 12 destroys co_await temporaries twice.
     host::Task<void> all = host::WhenAll(std::move(sorts));

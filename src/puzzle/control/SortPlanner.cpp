@@ -30,15 +30,23 @@ std::vector<Seat*> SeatsOf(const Vehicle* vehicle, ColorType color) {
 }
 
 int CountOf(const Vehicle* vehicle, ColorType color) {
-    return static_cast<int>(SeatsOf(vehicle, color).size());
+    if (!vehicle)
+        return 0;
+    int count = 0;
+    for (const Seat* seat : vehicle->Seats()) {
+        if (seat && !seat->IsEmpty() && seat->PassengerColor() == color)
+            ++count;
+    }
+    return count;
 }
 
 // Three or more of one colour other than `except`.
 bool HoldsThreeOfAnother(const Vehicle* vehicle, ColorType except) {
     if (!vehicle)
         return false;
-    for (const auto& [color, count] : vehicle->CountColors()) {
-        if (color != except && count >= 3)
+    for (const Seat* seat : vehicle->Seats()) {
+        if (seat && !seat->IsEmpty() && seat->PassengerColor() != except &&
+            CountOf(vehicle, seat->PassengerColor()) >= 3)
             return true;
     }
     return false;
