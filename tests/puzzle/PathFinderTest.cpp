@@ -66,7 +66,7 @@ class PathFinderTest : public ::testing::Test {
 TEST_F(PathFinderTest, LotsWalkedInPlaceAreAllLotsInOrder) {
     Build({{{true, false}, {"oVo", "Vo"}}, {{true, true}, {"o", "VVo"}}});
     std::vector<ParkingLot*> expected = GridUtils::AllLots(grid_);
-    ASSERT_EQ(expected.size(), 8u);
+    ASSERT_EQ(expected.size(), 9u);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), GridUtils::Lots(grid_).begin(),
                            GridUtils::Lots(grid_).end()));
 
