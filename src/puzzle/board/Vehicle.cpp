@@ -14,6 +14,7 @@
 #include "host/tween/Tweens.h"
 #include "puzzle/board/GridUtils.h"
 #include "puzzle/board/ParkingLot.h"
+#include "puzzle/board/Passenger.h"
 #include "puzzle/board/PathFinder.h"
 #include "puzzle/board/Seat.h"
 #include "puzzle/board/ServiceAccess.h"
@@ -214,8 +215,9 @@ class SeatScratch {
         room_ = n > kInline ? std::span<SeatTally::Entry>(bigRoom_)
                             : std::span<SeatTally::Entry>(smallRoom_.data(), n);
         for (size_t i = 0; i < n; ++i) {
-            places_[i].empty = seats[i]->IsEmpty();
-            places_[i].color = seats[i]->PassengerColor();
+            const Passenger* passenger = seats[i]->GetPassenger();
+            places_[i].empty = passenger == nullptr;
+            places_[i].color = passenger ? passenger->Color() : ColorType::NONE;
         }
     }
     std::span<SeatPlace> Places() { return places_; }
