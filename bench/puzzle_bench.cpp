@@ -361,6 +361,61 @@ void BM_WorstFrameEveryLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstFrameEveryLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same games, each level played several times over from the same seed
+// (the bot and the board are deterministic, so every replay makes the same
+// frames): each frame's cost is the fastest of its replays. On a shared
+// machine a single pass's slowest frame is mostly where the process was
+// interrupted; this figure is the work of the slowest frame itself.
+void BM_WorstFrameEveryLevelReplayed(benchmark::State& state) {
+    host::log::SetLevel("off");
+    constexpr int kSetUpFrames = 10;
+    constexpr int kReplays = 5;
+    const int count = static_cast<int>(Levels().size());
+    std::vector<double> inPlay;
+    double worstInPlay = 0;
+    int worstInPlayLevel = 0, worstInPlayFrame = 0;
+    bool sameFrames = true;
+    for (auto _ : state) {
+        for (int level = 1; level < count; ++level) {
+            std::vector<double> fastest;
+            for (int replay = 0; replay < kReplays; ++replay) {
+                CascadeRun run(level);
+                size_t frame = 0;
+                for (; frame < 20000; ++frame) {
+                    if (run.flow->Decided() ||
+                        run.bot->BeforeFrame(*run.flow) == app::Autoplayer::Status::Stuck)
+                        break;
+                    const auto start = std::chrono::steady_clock::now();
+                    run.Runtime().Step(kFrame);
+                    const double micros = MicrosSince(start);
+                    if (replay == 0)
+                        fastest.push_back(micros);
+                    else if (frame < fastest.size())
+                        fastest[frame] = std::min(fastest[frame], micros);
+                }
+                sameFrames = sameFrames && frame == fastest.size();
+            }
+            for (size_t frame = kSetUpFrames; frame < fastest.size(); ++frame) {
+                inPlay.push_back(fastest[frame]);
+                if (fastest[frame] > worstInPlay) {
+                    worstInPlay = fastest[frame];
+                    worstInPlayLevel = level;
+                    worstInPlayFrame = static_cast<int>(frame);
+                }
+            }
+        }
+    }
+    if (!sameFrames)
+        state.SkipWithError("a replay made a different number of frames");
+    state.counters["max_in_play_us"] = worstInPlay;
+    state.counters["worst_in_play_level"] = worstInPlayLevel;
+    state.counters["worst_in_play_frame"] = worstInPlayFrame;
+    state.SetLabel("frames past the first " + std::to_string(kSetUpFrames) +
+                   " of each level, each the fastest of " + std::to_string(kReplays) + " replays");
+    ReportFrames(state, std::move(inPlay));
+}
+BENCHMARK(BM_WorstFrameEveryLevelReplayed)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 namespace {

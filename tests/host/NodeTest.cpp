@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "host/core/Runtime.h"
 #include "host/scene/SceneManager.h"
@@ -161,6 +164,109 @@ TEST(NodeTest, WorldTransformFollowsParents) {
     EXPECT_NEAR(child->Position().x, 12, 1e-4);
     child->SetParent(parent, false);
     EXPECT_NEAR(child->LocalPosition().x, 12, 1e-4);
+}
+
+// World values are kept between reads; every kind of change above a node
+// must still reach it. Each step changes one thing and the node's world
+// values are checked against its chain's locals multiplied out by hand.
+TEST(NodeTest, KeptWorldValuesFollowEveryChangeAbove) {
+    Runtime runtime;
+    Node* top = runtime.CreateNode("top");
+    Node* middle = top->CreateChild("middle");
+    Node* leaf = middle->CreateChild("leaf");
+    Node* other = runtime.CreateNode("other");
+    other->SetLocalPosition({-3, 1, 2});
+    other->SetLocalEulerAngles({0, -45, 0});
+    other->SetLocalScale({1, 3, 1});
+    leaf->SetLocalPosition({0.5f, 0, 1});
+    leaf->SetLocalEulerAngles({0, 30, 0});
+    leaf->SetLocalScale({1, 2, 1});
+
+    auto expectMatchesChain = [&](const std::string& step) {
+        Mat4 world(1);
+        Quat rotation(1, 0, 0, 0);
+        Vec3 scale(1);
+        std::vector<const Node*> chain;
+        for (const Node* n = leaf; n; n = n->Parent())
+            chain.insert(chain.begin(), n);
+        for (const Node* n : chain) {
+            world = world * glm::translate(Mat4(1), n->LocalPosition()) *
+                    glm::mat4_cast(n->LocalRotation()) * glm::scale(Mat4(1), n->LocalScale());
+            rotation = rotation * n->LocalRotation();
+            scale = scale * n->LocalScale();
+        }
+        const Vec3 position(world[3]);
+        EXPECT_NEAR(glm::distance(leaf->Position(), position), 0, 1e-4) << step;
+        EXPECT_NEAR(std::abs(glm::dot(leaf->Rotation(), rotation)), 1, 1e-5) << step;
+        EXPECT_NEAR(glm::distance(leaf->LossyScale(), scale), 0, 1e-5) << step;
+        const Vec3 probe(1, 2, 3);
+        const Vec3 local(glm::inverse(world) * Vec4(probe, 1));
+        EXPECT_NEAR(glm::distance(leaf->InverseTransformPoint(probe), local), 0, 1e-4) << step;
+    };
+
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"start", [] {}},
+        {"top moved",
+         [&] {
+             top->SetLocalPosition({4, 0, -1});
+         }},
+        {"top turned",
+         [&] {
+             top->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"top scaled",
+         [&] {
+             top->SetLocalScale({2, 2, 2});
+         }},
+        {"middle moved",
+         [&] {
+             middle->SetLocalPosition({0, 1, 0});
+         }},
+        {"middle turned",
+         [&] {
+             middle->SetLocalEulerAngles({10, 20, 0});
+         }},
+        {"middle under other", [&] { middle->SetParent(other); }},
+        {"other turned",
+         [&] {
+             other->SetLocalEulerAngles({0, 60, 0});
+         }},
+        {"middle back, locals kept", [&] { middle->SetParent(top, false); }},
+        {"leaf to the root", [&] { leaf->SetParent(nullptr); }},
+        {"leaf under top", [&] { leaf->SetParent(top); }},
+        {"top scaled again",
+         [&] {
+             top->SetLocalScale({1, 0.5f, 1});
+         }},
+    };
+    for (const auto& [name, change] : steps) {
+        // Read first so that what is kept is stale unless the change reached it.
+        (void)leaf->Position();
+        (void)leaf->Rotation();
+        (void)leaf->LossyScale();
+        (void)leaf->InverseTransformPoint({0, 0, 0});
+        change();
+        expectMatchesChain(name);
+    }
+}
+
+// Moving a node keeps its world rotation and scale; the children's world
+// places and the way back into their space follow it.
+TEST(NodeTest, MovingAParentOnlyShiftsItsChildren) {
+    Runtime runtime;
+    Node* parent = runtime.CreateNode("p");
+    parent->SetLocalEulerAngles({0, 90, 0});
+    Node* child = parent->CreateChild("c");
+    child->SetLocalPosition({0, 0, 1});
+    const Quat rotation = child->Rotation();
+    const Vec3 before = child->Position();
+    const Vec3 world(5, 5, 5);
+    const Vec3 localBefore = child->InverseTransformPoint(world);
+    parent->SetLocalPosition({0, 2, 0});
+    EXPECT_NEAR(glm::distance(child->Position(), before + Vec3(0, 2, 0)), 0, 1e-5);
+    EXPECT_NEAR(std::abs(glm::dot(child->Rotation(), rotation)), 1, 1e-6);
+    EXPECT_NEAR(glm::distance(child->InverseTransformPoint(world + Vec3(0, 2, 0)), localBefore), 0,
+                1e-5);
 }
 
 TEST(NodeTest, EulerAnglesRoundTrip) {

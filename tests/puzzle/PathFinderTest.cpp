@@ -61,6 +61,36 @@ class PathFinderTest : public ::testing::Test {
     GridData grid_;
 };
 
+// Walking the grid in place gives what AllLots copies out: the same lots in
+// the same order, gaps (unset lots, empty lines and groups) skipped.
+TEST_F(PathFinderTest, LotsWalkedInPlaceAreAllLotsInOrder) {
+    Build({{{true, false}, {"oVo", "Vo"}}, {{true, true}, {"o", "VVo"}}});
+    std::vector<ParkingLot*> expected = GridUtils::AllLots(grid_);
+    ASSERT_EQ(expected.size(), 9u);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), GridUtils::Lots(grid_).begin(),
+                           GridUtils::Lots(grid_).end()));
+
+    // Gaps everywhere: at the front, inside and at the end of lines, empty
+    // lines and an empty group.
+    grid_.gridGroups[0].lines[0].parkingLots.insert(
+        grid_.gridGroups[0].lines[0].parkingLots.begin(), nullptr);
+    grid_.gridGroups[0].lines[1].parkingLots.insert(
+        grid_.gridGroups[0].lines[1].parkingLots.begin() + 1, nullptr);
+    grid_.gridGroups[0].lines.insert(grid_.gridGroups[0].lines.begin() + 1, {});
+    grid_.gridGroups.insert(grid_.gridGroups.begin() + 1, GridGroup{});
+    grid_.gridGroups.back().lines.back().parkingLots.push_back(nullptr);
+    grid_.gridGroups.back().lines.push_back({{nullptr, nullptr}, false});
+    EXPECT_EQ(GridUtils::AllLots(grid_), expected);
+    const std::vector<ParkingLot*> walked(GridUtils::Lots(grid_).begin(),
+                                          GridUtils::Lots(grid_).end());
+    EXPECT_EQ(walked, expected);
+
+    GridData empty;
+    EXPECT_TRUE(GridUtils::Lots(empty).begin() == GridUtils::Lots(empty).end());
+    empty.gridGroups.push_back(GridGroup{{{{nullptr}, false}}, false, true});
+    EXPECT_TRUE(GridUtils::Lots(empty).begin() == GridUtils::Lots(empty).end());
+}
+
 TEST_F(PathFinderTest, EveryPathStartsAtTheStartAndEndsAtTheGoal) {
     Build({{{true, true}, {"VoVo", "oVoo", "ooVo"}}});
     ParkingLot* start = At(0, 1, 1);

@@ -45,6 +45,30 @@ TEST_F(VehicleTest, SortByTypeGathersColoursAtTheFront) {
     }
 }
 
+// The check the drain uses to leave a vehicle out says "moves" exactly when
+// the sort itself changes the seats: every seating of up to three colours.
+TEST_F(VehicleTest, SortWouldMovePassengersExactlyWhenTheSortChangesSeats) {
+    const ColorType options[] = {_, A, B, C};
+    int moving = 0;
+    for (int code = 0; code < 4 * 4 * 4 * 4; ++code) {
+        std::vector<ColorType> seating;
+        for (int k = code, i = 0; i < 4; ++i, k /= 4)
+            seating.push_back(options[k % 4]);
+        SetColors(0, 0, 0, seating);
+        Vehicle* vehicle = VehicleAt(0, 0, 0);
+        const bool predicted = vehicle->SortWouldMovePassengers();
+        host::Task<void> sort = vehicle->SortByType(true);
+        ASSERT_TRUE(sort.IsCompleted());
+        const bool changed = vehicle->SeatColors() != seating;
+        EXPECT_EQ(predicted, changed) << "seating " << code;
+        // Sorted seats stay as they are.
+        EXPECT_FALSE(vehicle->SortWouldMovePassengers()) << "seating " << code;
+        moving += changed ? 1 : 0;
+    }
+    EXPECT_GT(moving, 0);
+    EXPECT_LT(moving, 4 * 4 * 4 * 4);
+}
+
 TEST_F(VehicleTest, SortedPassengersHopIntoTheirSeats) {
     SetColors(0, 0, 0, {B, A, A, C});
     Vehicle* vehicle = VehicleAt(0, 0, 0);

@@ -61,7 +61,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     } else {
         runtime_.AddRoot(std::move(self));
     }
-    MarkTransformDirty();
+    MarkTransformDirty(true);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -127,30 +127,36 @@ void Node::UpdateActiveInHierarchy() {
         children_[i]->UpdateActiveInHierarchy();
 }
 
-void Node::MarkTransformDirty() {
-    if (worldDirty_)
+void Node::MarkTransformDirty(bool rotationScale) {
+    // Already flagged: so is everything below.
+    if (worldDirty_ && (!rotationScale || rotationScaleDirty_))
         return;
     worldDirty_ = true;
+    inverseDirty_ = true;
+    if (rotationScale)
+        rotationScaleDirty_ = true;
     for (auto& child : children_)
-        child->MarkTransformDirty();
+        child->MarkTransformDirty(rotationScale);
 }
 
 void Node::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
     worldDirty_ = false;  // force propagation to children below
-    MarkTransformDirty();
+    MarkTransformDirty(false);
 }
 
 void Node::SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
     worldDirty_ = false;
-    MarkTransformDirty();
+    rotationScaleDirty_ = false;
+    MarkTransformDirty(true);
 }
 
 void Node::SetLocalScale(const Vec3& s) {
     localScale_ = s;
     worldDirty_ = false;
-    MarkTransformDirty();
+    rotationScaleDirty_ = false;
+    MarkTransformDirty(true);
 }
 
 Vec3 Node::LocalEulerAngles() const {
@@ -170,6 +176,15 @@ const Mat4& Node::LocalToWorld() const {
     return localToWorld_;
 }
 
+const Mat4& Node::WorldToLocal() const {
+    const Mat4& world = LocalToWorld();
+    if (inverseDirty_) {
+        worldToLocal_ = glm::inverse(world);
+        inverseDirty_ = false;
+    }
+    return worldToLocal_;
+}
+
 Vec3 Node::Position() const {
     return Vec3(LocalToWorld()[3]);
 }
@@ -179,7 +194,12 @@ void Node::SetPosition(const Vec3& world) {
 }
 
 Quat Node::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    if (rotationScaleDirty_) {
+        worldRotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+        lossyScale_ = parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+        rotationScaleDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 void Node::SetRotation(const Quat& world) {
@@ -194,7 +214,9 @@ void Node::SetEulerAngles(const Vec3& degrees) {
 }
 
 Vec3 Node::LossyScale() const {
-    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+    if (rotationScaleDirty_)
+        Rotation();  // works out both
+    return lossyScale_;
 }
 
 void Node::SetUp(const Vec3& up) {

@@ -75,7 +75,7 @@ class Node : public Object {
     void SetUp(const Vec3& up);
 
     const Mat4& LocalToWorld() const;
-    Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    const Mat4& WorldToLocal() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
@@ -145,7 +145,10 @@ class Node : public Object {
     }
 
     void UpdateActiveInHierarchy();
-    void MarkTransformDirty();
+    // Flags this node and its subtree for recomputing their world transform;
+    // with `rotationScale` their world rotation and lossy scale too (a
+    // position change leaves those as they are).
+    void MarkTransformDirty(bool rotationScale);
     std::unique_ptr<Node> DetachFromOwner();
     void MarkDestroyed();
     void RunDestroyCallbacks();
@@ -164,8 +167,15 @@ class Node : public Object {
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    // World values worked out on demand and kept until the node or one of
+    // its ancestors moves: a dirty node's whole subtree is dirty too.
     mutable Mat4 localToWorld_{1};
+    mutable Mat4 worldToLocal_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 lossyScale_{1, 1, 1};
     mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable bool rotationScaleDirty_ = true;
 };
 
 }  // namespace host

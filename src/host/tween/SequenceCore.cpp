@@ -55,6 +55,11 @@ float SequenceCore::Adopt(const std::shared_ptr<TweenCore>& tween) {
 }
 
 void SequenceCore::Place(Entry entry) {
+    // Most sequences hold a few steps: room for them at once rather than
+    // growing one by one.
+    constexpr size_t kTypicalSteps = 4;
+    if (entries_.capacity() == 0)
+        entries_.reserve(kTypicalSteps);
     auto at = std::upper_bound(entries_.begin(), entries_.end(), entry.start,
                                [](float start, const Entry& e) { return start < e.start; });
     entries_.insert(at, std::move(entry));

@@ -62,8 +62,10 @@ host::Vec3 Passenger::SeatedOffset(size_t index) const {
 }
 
 void Passenger::Reattach() {
-    for (host::Node* part : Parts())
-        part->SetParent(&Node());
+    for (const auto& weak : parts_) {
+        if (weak.IsLive())
+            weak.Get()->SetParent(&Node());
+    }
 }
 
 }  // namespace GamePlay::Components

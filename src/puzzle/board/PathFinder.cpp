@@ -10,13 +10,14 @@ namespace GamePlay::Components {
 
 namespace {
 
-// The board as a matrix: one row per line plus a row for every road.
+// The board as a matrix: one row per line plus a row for every road. Rows
+// point into the grid (or at the shared road row); nothing is copied.
 struct Matrix {
-    std::vector<Data::GridLine> rows;
+    std::vector<const Data::GridLine*> rows;
     int columns = 0;
 
     ParkingLot* LotAt(int row, int column) const {
-        const auto& lots = rows[static_cast<size_t>(row)].parkingLots;
+        const auto& lots = rows[static_cast<size_t>(row)]->parkingLots;
         return column < static_cast<int>(lots.size()) ? lots[static_cast<size_t>(column)] : nullptr;
     }
     bool Walkable(int row, int column) const {
@@ -25,21 +26,28 @@ struct Matrix {
     }
 };
 
+const Data::GridLine& Road() {
+    static const Data::GridLine road{{}, true};
+    return road;
+}
+
 Matrix BuildMatrix(const Data::GridData& grid) {
     Matrix m;
-    Data::GridLine road;
-    road.isVirtual = true;
+    size_t count = 0;
+    for (const auto& group : grid.gridGroups)
+        count += group.lines.size() + (group.hasLowerRoad ? 1 : 0) + (group.hasUpperRoad ? 1 : 0);
+    m.rows.reserve(count);
     for (const auto& group : grid.gridGroups) {
         if (group.hasLowerRoad)
-            m.rows.push_back(road);
+            m.rows.push_back(&Road());
         for (const auto& line : group.lines)
-            m.rows.push_back(line);
+            m.rows.push_back(&line);
         if (group.hasUpperRoad)
-            m.rows.push_back(road);
+            m.rows.push_back(&Road());
     }
-    for (const auto& row : m.rows) {
-        if (!row.isVirtual) {
-            m.columns = static_cast<int>(row.parkingLots.size());
+    for (const Data::GridLine* row : m.rows) {
+        if (!row->isVirtual) {
+            m.columns = static_cast<int>(row->parkingLots.size());
             break;
         }
     }
@@ -175,7 +183,7 @@ std::vector<const ParkingLot*> PathFinder::ReachableLots(const Data::GridData& g
     }
     // A lot counts where its own coordinates put it, as FindPath's goal does.
     std::vector<const ParkingLot*> lots;
-    for (const ParkingLot* lot : GridUtils::AllLots(grid)) {
+    for (const ParkingLot* lot : GridUtils::Lots(grid)) {
         const int r = RowOf(grid, lot->Coord());
         const int c = lot->Coord().index;
         if (lot->IsFree() && inside(r, c) && reached[static_cast<size_t>(r * cols + c)] &&

@@ -1,7 +1,10 @@
 #include "puzzle/board/Vehicle.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <utility>
 
 #include "host/core/Await.h"
 #include "host/core/CompletionSignal.h"
@@ -11,6 +14,7 @@
 #include "host/tween/Tweens.h"
 #include "puzzle/board/GridUtils.h"
 #include "puzzle/board/ParkingLot.h"
+#include "puzzle/board/Passenger.h"
 #include "puzzle/board/PathFinder.h"
 #include "puzzle/board/Seat.h"
 #include "puzzle/board/ServiceAccess.h"
@@ -69,6 +73,165 @@ host::Tween Turn(host::Node* node, float degrees, float duration) {
     return host::tweens::Rotate(node, {0, degrees, 0}, duration, host::RotateMode::WorldAxisAdd)
         .SetEase(Ease::InOutQuad);
 }
+
+// What the seat sorting needs to know of a seat.
+struct SeatPlace {
+    bool empty = true;
+    ColorType color = ColorType::NONE;  // NONE when empty
+};
+
+// Colour -> count in the order colours first appear, as ColorCounts keeps
+// them (every tie-break below depends on that order), on room the caller
+// provides.
+class SeatTally {
+  public:
+    using Entry = std::pair<ColorType, int>;
+    explicit SeatTally(std::span<Entry> room) : room_(room) {}
+    void Count(std::span<const SeatPlace> places) {
+        size_ = 0;
+        for (const SeatPlace& place : places) {
+            if (place.empty)
+                continue;
+            const size_t i = IndexOf(place.color);
+            if (i < size_) {
+                ++room_[i].second;
+            } else {
+                room_[size_++] = {place.color, 1};
+            }
+        }
+    }
+    size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+    const Entry& operator[](size_t index) const { return room_[index]; }
+    int Get(ColorType color) const {
+        const size_t i = IndexOf(color);
+        return i < size_ ? room_[i].second : 0;
+    }
+    void Remove(ColorType color) {
+        const size_t i = IndexOf(color);
+        if (i == size_)
+            return;
+        std::move(room_.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                  room_.begin() + static_cast<std::ptrdiff_t>(size_),
+                  room_.begin() + static_cast<std::ptrdiff_t>(i));
+        --size_;
+    }
+    // Highest count, the earliest entered on a tie (ColorCounts::MostFrequent).
+    ColorType MostFrequent() const {
+        Entry best = room_[0];
+        for (size_t i = 0; i < size_; ++i) {
+            if (room_[i].second > best.second)
+                best = room_[i];
+        }
+        return best.first;
+    }
+    // Every count equals the first (ColorCounts::AllEqual).
+    bool AllEqual() const {
+        for (size_t i = 0; i < size_; ++i) {
+            if (room_[i].second != room_[0].second)
+                return false;
+        }
+        return true;
+    }
+
+  private:
+    // size_ when absent.
+    size_t IndexOf(ColorType color) const {
+        size_t i = 0;
+        while (i < size_ && room_[i].first != color)
+            ++i;
+        return i;
+    }
+
+    std::span<Entry> room_;
+    size_t size_ = 0;
+};
+
+// The swaps that sort a vehicle's seats, worked out on `places` (which end
+// up sorted) and told to `onSwap(i, j)` in order: passengers at the back
+// first move to the first empty seats, then colours are grouped at the
+// front, most frequent first. `room` holds at least as many entries as
+// there are places.
+template <class OnSwap>
+void ArrangeSeats(std::span<SeatPlace> places, std::span<SeatTally::Entry> room, OnSwap&& onSwap) {
+    const int count = static_cast<int>(places.size());
+    auto swap = [&](int a, int b) {
+        std::swap(places[static_cast<size_t>(a)], places[static_cast<size_t>(b)]);
+        onSwap(a, b);
+    };
+
+    // Close the gaps.
+    int empty = 0;
+    for (const SeatPlace& place : places)
+        empty += place.empty ? 1 : 0;
+    for (int i = count - 1; i >= count - empty; --i) {
+        if (places[static_cast<size_t>(i)].empty)
+            continue;
+        for (int target = 0; target < count; ++target) {
+            if (places[static_cast<size_t>(target)].empty) {
+                swap(i, target);
+                break;
+            }
+        }
+    }
+
+    // Group colours, most frequent first.
+    SeatTally counts(room);
+    counts.Count(places);
+    if (counts.Size() <= 1)
+        return;
+    do {
+        if (counts.AllEqual() &&
+            (counts[0].second == 1 || (count > 1 && places[0].color == places[1].color)))
+            break;
+        const ColorType color = counts.MostFrequent();
+        const int amount = counts.Get(color);
+        counts.Remove(color);
+        for (int i = 0; i < amount && i < count; ++i) {
+            if (places[static_cast<size_t>(i)].color == color)
+                continue;
+            for (int j = count - 1; j >= 0; --j) {
+                if (places[static_cast<size_t>(j)].color != color)
+                    continue;
+                if (j != i)
+                    swap(i, j);
+                break;
+            }
+        }
+    } while (!counts.Empty());
+}
+
+// Room for ArrangeSeats: on the stack for vehicles of up to eight seats.
+class SeatScratch {
+  public:
+    explicit SeatScratch(const std::vector<Seat*>& seats) {
+        const size_t n = seats.size();
+        if (n > kInline) {
+            bigPlaces_.resize(n);
+            bigRoom_.resize(n);
+        }
+        places_ = n > kInline ? std::span<SeatPlace>(bigPlaces_)
+                              : std::span<SeatPlace>(smallPlaces_.data(), n);
+        room_ = n > kInline ? std::span<SeatTally::Entry>(bigRoom_)
+                            : std::span<SeatTally::Entry>(smallRoom_.data(), n);
+        for (size_t i = 0; i < n; ++i) {
+            const Passenger* passenger = seats[i]->GetPassenger();
+            places_[i].empty = passenger == nullptr;
+            places_[i].color = passenger ? passenger->Color() : ColorType::NONE;
+        }
+    }
+    std::span<SeatPlace> Places() { return places_; }
+    std::span<SeatTally::Entry> Room() { return room_; }
+
+  private:
+    static constexpr size_t kInline = 8;
+    std::array<SeatPlace, kInline> smallPlaces_;
+    std::array<SeatTally::Entry, kInline> smallRoom_;
+    std::vector<SeatPlace> bigPlaces_;
+    std::vector<SeatTally::Entry> bigRoom_;
+    std::span<SeatPlace> places_;
+    std::span<SeatTally::Entry> room_;
+};
 
 }  // namespace
 
@@ -190,67 +353,35 @@ std::vector<ColorType> Vehicle::SeatColors() const {
 host::Task<void> Vehicle::SortByType(bool instant) {
     if (AllSeatsEmpty())
         co_return;
-    host::Weak<Vehicle> self(this);
-    // Awaitables are named locals: g++ 12 destroys temporaries of a co_await
-    // expression twice.
-    auto settled = host::WaitUntil([self] { return !self.IsLive() || !self->AnySeatAnimating(); });
-    co_await settled;
-    if (!self.IsLive())
-        co_return;
+    // Passengers still hopping in are waited for (the wait would not
+    // suspend when none are, so it is only made when some are).
+    if (AnySeatAnimating()) {
+        host::Weak<Vehicle> self(this);
+        // Awaitables are named locals: g++ 12 destroys temporaries of a
+        // co_await expression twice.
+        auto settled =
+            host::WaitUntil([self] { return !self.IsLive() || !self->AnySeatAnimating(); });
+        co_await settled;
+        if (!self.IsLive())
+            co_return;
+    }
 
     std::vector<Seat*> changed;
     auto mark = [&changed](Seat* seat) {
         if (std::find(changed.begin(), changed.end(), seat) == changed.end())
             changed.push_back(seat);
     };
-
-    // Close the gaps: passengers at the back move to the first empty seats.
-    const int count = static_cast<int>(seats_.size());
-    int empty = 0;
-    for (Seat* seat : seats_)
-        empty += seat->IsEmpty() ? 1 : 0;
-    for (int i = count - 1; i >= count - empty; --i) {
-        if (seats_[static_cast<size_t>(i)]->IsEmpty())
-            continue;
-        for (Seat* target : seats_) {
-            if (target->IsEmpty()) {
-                Seat::SwapPassengers(*seats_[static_cast<size_t>(i)], *target);
-                mark(seats_[static_cast<size_t>(i)]);
-                mark(target);
-                break;
-            }
-        }
-    }
-
-    // Group colours, most frequent first. A swap during the wait may have
-    // taken every passenger: then there is nothing to group.
-    ColorCounts counts = CountColors();
-    if (counts.Size() > 1) {
-        do {
-            if (ColorCounts::AllEqual(counts) &&
-                (counts[0].second == 1 ||
-                 (count > 1 && seats_[0]->PassengerColor() == seats_[1]->PassengerColor())))
-                break;
-            const ColorType color = ColorCounts::MostFrequent(counts);
-            const int amount = counts.Get(color);
-            counts.Remove(color);
-            for (int i = 0; i < amount && i < count; ++i) {
-                Seat* seat = seats_[static_cast<size_t>(i)];
-                if (seat->PassengerColor() == color)
-                    continue;
-                for (int j = count - 1; j >= 0; --j) {
-                    Seat* holder = seats_[static_cast<size_t>(j)];
-                    if (holder->PassengerColor() != color)
-                        continue;
-                    if (holder != seat) {
-                        Seat::SwapPassengers(*seat, *holder);
-                        mark(seat);
-                        mark(holder);
-                    }
-                    break;
-                }
-            }
-        } while (!counts.Empty());
+    // The seats are read only now: a swap during the wait may have changed
+    // them, or taken every passenger.
+    {
+        SeatScratch scratch(seats_);
+        ArrangeSeats(scratch.Places(), scratch.Room(), [&](int a, int b) {
+            Seat* first = seats_[static_cast<size_t>(a)];
+            Seat* second = seats_[static_cast<size_t>(b)];
+            Seat::SwapPassengers(*first, *second);
+            mark(first);
+            mark(second);
+        });
     }
 
     std::vector<std::shared_ptr<host::CompletionSignal>> signals;
@@ -261,6 +392,15 @@ host::Task<void> Vehicle::SortByType(bool instant) {
     }
     for (auto& signal : signals)
         co_await *signal;
+}
+
+bool Vehicle::SortWouldMovePassengers() const {
+    if (AllSeatsEmpty())
+        return false;
+    SeatScratch scratch(seats_);
+    bool moves = false;
+    ArrangeSeats(scratch.Places(), scratch.Room(), [&moves](int, int) { moves = true; });
+    return moves;
 }
 
 void Vehicle::ReverseSeating() {

@@ -68,6 +68,9 @@ class Vehicle : public host::Component {
     // Gathers passengers of a colour at the front; resolves once the hops
     // are done.
     host::Task<void> SortByType(bool instant);
+    // Whether SortByType, run now on seats that are not hopping, would move
+    // anyone; when not, it would end at once without a change.
+    bool SortWouldMovePassengers() const;
 
     // One move between two lots as a sequence; `signal` is set when it ends.
     host::Sequence BuildMove(const Data::GridData& grid,

@@ -45,10 +45,15 @@ host::Task<void> SortController::SortAffectedParkingLots() {
     --drainDepth_;
 
     std::vector<host::Task<void>> sorts;
-    for (ParkingLot* lot : GridUtils::AllLots(gridData_)) {
+    for (ParkingLot* lot : GridUtils::Lots(gridData_)) {
         Vehicle* vehicle = lot->GetVehicle();
-        if (!lot->isBlocked && vehicle)
+        if (!lot->isBlocked && vehicle) {
+            // A vehicle at rest whose seats are in order would end its sort
+            // at once, changing nothing: no task for it.
+            if (!vehicle->AnySeatAnimating() && !vehicle->SortWouldMovePassengers())
+                continue;
             sorts.push_back(vehicle->SortByType(false));
+        }
     }
     // Named, not a temporary: g++ 12 destroys co_await temporaries twice.
     host::Task<void> all = host::WhenAll(std::move(sorts));
@@ -206,7 +211,7 @@ host::Task<void> SortController::SwapSeats(SortData plan) {
 void SortController::CheckResult() {
     if (resultReported_ || !sortQueue_.empty() || !gamePlay_)
         return;
-    const std::vector<ParkingLot*> lots = GridUtils::AllLots(gridData_);
+    const GridUtils::LotRange lots = GridUtils::Lots(gridData_);
     bool passengersLeft = false;
     bool freeLot = false;
     for (ParkingLot* lot : lots) {

@@ -71,7 +71,7 @@ bool SortController::IsIdle() const {
     if (!sortQueue_.empty() || drainDepth_ > 0 || drainsRunning_ > 0 || sortsRunning_ > 0 ||
         vehiclesInTransit_ > 0 || sortGate_.IsLocked())
         return false;
-    for (ParkingLot* lot : GridUtils::AllLots(gridData_)) {
+    for (ParkingLot* lot : GridUtils::Lots(gridData_)) {
         Vehicle* vehicle = lot->GetVehicle();
         if (!vehicle)
             continue;
@@ -219,7 +219,7 @@ void SortController::OnDestroy() {
 }
 
 void SortController::ShowReachable(bool on, ParkingLot* from) {
-    const std::vector<ParkingLot*> lots = GridUtils::AllLots(gridData_);
+    const GridUtils::LotRange lots = GridUtils::Lots(gridData_);
     if (!on) {
         for (ParkingLot* lot : lots)
             lot->SetHighlight(false);
@@ -370,7 +370,7 @@ host::Task<void> SortController::SettleNextFrame() {
 
 void SortController::OnLotEmptied() {
     // A complete vehicle that was boxed in may get out now.
-    for (ParkingLot* lot : GridUtils::AllLots(gridData_)) {
+    for (ParkingLot* lot : GridUtils::Lots(gridData_)) {
         Vehicle* vehicle = lot->GetVehicle();
         if (!lot->IsFree() && vehicle && !vehicle->HasEmptySeat())
             lot->TryCompleteVehicle(gridData_);

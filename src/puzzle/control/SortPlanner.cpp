@@ -30,15 +30,23 @@ std::vector<Seat*> SeatsOf(const Vehicle* vehicle, ColorType color) {
 }
 
 int CountOf(const Vehicle* vehicle, ColorType color) {
-    return static_cast<int>(SeatsOf(vehicle, color).size());
+    if (!vehicle)
+        return 0;
+    int count = 0;
+    for (const Seat* seat : vehicle->Seats()) {
+        if (seat && !seat->IsEmpty() && seat->PassengerColor() == color)
+            ++count;
+    }
+    return count;
 }
 
 // Three or more of one colour other than `except`.
 bool HoldsThreeOfAnother(const Vehicle* vehicle, ColorType except) {
     if (!vehicle)
         return false;
-    for (const auto& [color, count] : vehicle->CountColors()) {
-        if (color != except && count >= 3)
+    for (const Seat* seat : vehicle->Seats()) {
+        if (seat && !seat->IsEmpty() && seat->PassengerColor() != except &&
+            CountOf(vehicle, seat->PassengerColor()) >= 3)
             return true;
     }
     return false;
@@ -74,11 +82,15 @@ std::vector<Seat*> SortPlanner::LeadSeats(const Vehicle& vehicle) {
     std::stable_sort(colors.begin(), colors.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<Seat*> leads;
+    leads.reserve(colors.size());
     for (const auto& [color, count] : colors) {
         (void)count;
-        std::vector<Seat*> seats = SeatsOf(&vehicle, color);
-        if (!seats.empty())
-            leads.push_back(seats.front());
+        for (Seat* seat : vehicle.Seats()) {
+            if (!seat->IsEmpty() && seat->PassengerColor() == color) {
+                leads.push_back(seat);
+                break;
+            }
+        }
     }
     return leads;
 }
@@ -96,15 +108,18 @@ std::optional<SortData> SortPlanner::ColourPlan(const Data::GridData& grid, Park
     plan.needed = Data::kSeatsPerVehicle - CountOf(vehicle, color);
 
     for (ParkingLot* neighbour : neighbours) {
-        std::vector<Seat*> seats = SeatsOf(neighbour->GetVehicle(), color);
+        const Vehicle* other = neighbour->GetVehicle();
+        const int holding = CountOf(other, color);
         // A neighbour that already has all four keeps them.
-        if (seats.empty() || static_cast<int>(seats.size()) >= Data::kSeatsPerVehicle)
+        if (holding == 0 || holding >= Data::kSeatsPerVehicle)
             continue;
-        for (Seat* s : seats) {
+        for (Seat* s : other->Seats()) {
             if (static_cast<int>(plan.sourceSeats.size()) >= plan.needed)
                 break;
-            plan.sourceSeats.push_back(s);
-            plan.sourceLots.push_back(neighbour);
+            if (!s->IsEmpty() && s->PassengerColor() == color) {
+                plan.sourceSeats.push_back(s);
+                plan.sourceLots.push_back(neighbour);
+            }
         }
     }
     if (plan.sourceSeats.empty())
