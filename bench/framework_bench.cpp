@@ -17,35 +17,63 @@ namespace {
 
 int64_t sink = 0;
 
+// Every side runs the same handler body on the same arguments, passed by
+// const reference, with the same barriers around each publication.
+template <class Data>
+void Count(const Data& d) {
+    sink += static_cast<int64_t>(d.Count());
+}
+
 void BM_EventHubPublish(benchmark::State& state) {
     Tessora::EventHub hub;
     for (int i = 0; i < state.range(0); ++i)
-        hub.Subscribe("EventMoneyUpdate", Tessora::SyncHandler([](const Tessora::EventData& d) {
-                          sink += static_cast<int64_t>(d.Count());
-                      }));
+        hub.Subscribe("EventMoneyUpdate",
+                      Tessora::SyncHandler([](const Tessora::EventData& d) { Count(d); }));
     const Tessora::ArgList args{1};
-    for (auto _ : state)
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&args);
         hub.Publish("EventMoneyUpdate", args);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Through a channel kept by the publisher: no key lookup per publication.
+void BM_EventHubPublishChannel(benchmark::State& state) {
+    Tessora::EventHub hub;
+    for (int i = 0; i < state.range(0); ++i)
+        hub.Subscribe("EventMoneyUpdate",
+                      Tessora::SyncHandler([](const Tessora::EventData& d) { Count(d); }));
+    Tessora::EventChannel& channel = hub.Channel("EventMoneyUpdate");
+    const Tessora::ArgList args{1};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&args);
+        channel.Publish(args);
+        benchmark::ClobberMemory();
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_Signals2(benchmark::State& state) {
     boost::signals2::signal<void(const Tessora::ArgList&)> signal;
     for (int i = 0; i < state.range(0); ++i)
-        signal.connect([](const Tessora::ArgList& a) { sink += static_cast<int64_t>(a.Count()); });
+        signal.connect([](const Tessora::ArgList& a) { Count(a); });
     const Tessora::ArgList args{1};
-    for (auto _ : state)
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&args);
         signal(args);
+        benchmark::ClobberMemory();
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_PlainFunctionVector(benchmark::State& state) {
     std::vector<std::function<void(const Tessora::ArgList&)>> handlers;
     for (int i = 0; i < state.range(0); ++i)
-        handlers.emplace_back(
-            [](const Tessora::ArgList& a) { sink += static_cast<int64_t>(a.Count()); });
+        handlers.emplace_back([](const Tessora::ArgList& a) { Count(a); });
     const Tessora::ArgList args{1};
     for (auto _ : state) {
+        benchmark::DoNotOptimize(&args);
         for (const auto& h : handlers)
             h(args);
         benchmark::ClobberMemory();
@@ -54,6 +82,7 @@ void BM_PlainFunctionVector(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EventHubPublish)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_EventHubPublishChannel)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_Signals2)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_PlainFunctionVector)->Arg(1)->Arg(10)->Arg(100);
 

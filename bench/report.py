@@ -92,6 +92,8 @@ def main():
             lambda o, p, b=bound: o / p <= b)
         row(f"event publish, {n} handler(s), vs boost::signals2", ours, time(f"BM_Signals2/{n}"),
             "ns", "ratio < 1", lambda o, p: o / p < 1)
+        row("  the same through a kept channel, vs a std::function loop",
+            time(f"BM_EventHubPublishChannel/{n}"), time(f"BM_PlainFunctionVector/{n}"), "ns")
     row("tween, linear, vs tweeny", time("BM_HostLinear"), time("BM_TweenyLinear"), "ns")
     row("tween, out-quad, vs tweeny", time("BM_HostOutQuad"), time("BM_TweenyOutQuad"), "ns")
     row("fill the largest level (median)", time("BM_FillLargestLevel"), None, "ns", "< 0.3 ms",
@@ -124,8 +126,9 @@ def main():
     row("peak RSS, 20-level headless autoplay", process.get("rss20_mb"), None, "MB")
     row("--check-levels --seeds 5 (wall)", process.get("check_levels_s"), None, "s")
 
-    listed = {"BM_EventHubPublish", "BM_PlainFunctionVector", "BM_Signals2", "BM_HostLinear",
-              "BM_TweenyLinear", "BM_HostOutQuad", "BM_TweenyOutQuad", "BM_FillLargestLevel",
+    listed = {"BM_EventHubPublish", "BM_EventHubPublishChannel", "BM_PlainFunctionVector",
+              "BM_Signals2", "BM_HostLinear", "BM_TweenyLinear", "BM_HostOutQuad",
+              "BM_TweenyOutQuad", "BM_FillLargestLevel",
               "BM_BoardFrameDuringCascade", "BM_WorstFrameEveryLevel", "BM_FindPathLargestGrid",
               "BM_DrawBusyBoardOffscreen", "BM_DrawBusiestBoardDuringCascade",
               "BM_TimerGroupTick10k", "BM_InstantiateTemplate/Vehicle"}

@@ -440,8 +440,10 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
         ++frame;
         // The start-up reads the asset package on a worker thread; a fast
         // run gives it real time, so the launch takes the game time it would
-        // on a device instead of racing ahead of the disk.
-        if (settings.fast && !launched)
+        // on a device instead of racing ahead of the disk. After the last
+        // frame of a run nothing waits for it.
+        const bool lastFrame = settings.frameLimit && frame >= *settings.frameLimit;
+        if (settings.fast && !launched && !lastFrame)
             std::this_thread::sleep_for(kStartUpFrameWait);
         if (settings.afterFrame)
             settings.afterFrame(frame);

@@ -512,3 +512,76 @@ TEST_F(EventBus, ANestedPublicationOfTheSameKeySeesTheChangesMadeBeforeIt) {
     Nectra::Publish("E");
     EXPECT_EQ(calls, (std::vector<std::string>{"first@0", "first@1"}));
 }
+
+// Every publication of a key shares the channel's data object; one made from
+// inside a handler lends its own arguments only while it runs.
+TEST_F(EventBus, ANestedPublicationOfTheSameKeyLeavesTheOuterArgumentsAsTheyWere) {
+    std::vector<std::string> calls;
+    Nectra::Subscribe("E", SyncHandler([&](const EventData& d) {
+                          calls.push_back("a" + std::to_string(d.Get<int>(0)));
+                          if (d.Get<int>(0) == 1)
+                              Nectra::Publish("E", {2});
+                          calls.push_back("a" + std::to_string(d.Get<int>(0)) + "-end");
+                      }));
+    Nectra::Subscribe("E", SyncHandler([&](const EventData& d) {
+                          calls.push_back("b" + std::to_string(d.Get<int>(0)) + d.EventKey());
+                      }));
+    Nectra::Publish("E", {1});
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "a2-end", "b2E", "a1-end", "b1E"}));
+    // A later publication without arguments hands over none.
+    calls.clear();
+    Nectra::Publish("E");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a0-end", "b0E"}));
+}
+
+// A channel kept by a publisher is the same channel the key finds: it
+// reaches handlers subscribed before and after it was taken, follows
+// removals and a Clear, and names its key and dispatcher.
+TEST_F(EventBus, AKeptChannelPublishesToTheKeysHandlers) {
+    auto& hub = *Tessora::EventHub::Instance();
+    std::vector<std::string> calls;
+    const auto record = [&](const char* who) {
+        return SyncHandler([&calls, who](const EventData& d) {
+            calls.push_back(std::string(who) + std::to_string(d.Get<int>(0)) + d.EventKey() +
+                            d.DispatcherName());
+        });
+    };
+    const SyncHandler early = record("early");
+    Nectra::Subscribe("Kept", early);
+    Tessora::EventChannel& channel = hub.Channel("Kept");
+    Tessora::EventChannel& side = hub.Channel("Kept", "Side");
+    Nectra::Subscribe("Kept", record("late"));
+    Nectra::Subscribe("Kept", record("side"), nullptr, "Side");
+    EXPECT_EQ(&channel, &hub.Channel(std::string("Kept")));
+    EXPECT_EQ(channel.Count(), 2u);
+
+    channel.Publish({4});
+    side.Publish({5});
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"early4KeptDefault", "late4KeptDefault", "side5KeptSide"}));
+    calls.clear();
+    Nectra::Unsubscribe("Kept", early);
+    channel.Publish({6});
+    EXPECT_EQ(calls, std::vector<std::string>{"late6KeptDefault"});
+    hub.GetDispatcher().Clear();
+    channel.Publish({7});
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(channel.Count(), 0u);
+}
+
+// A handler that throws from a kept channel is removed like one reached by
+// its key, and the handlers after it still run.
+TEST_F(EventBus, AKeptChannelRemovesAFailingHandler) {
+    host::log::Capture log;
+    int good = 0;
+    auto& channel = Tessora::EventHub::Instance()->Channel("Fails");
+    Nectra::Subscribe("Fails",
+                      SyncHandler([](const EventData&) { throw std::runtime_error("no luck"); }));
+    Nectra::Subscribe("Fails", SyncHandler([&](const EventData&) { ++good; }));
+    channel.Publish({});
+    channel.Publish({});
+    EXPECT_EQ(good, 2);
+    EXPECT_EQ(channel.Count(), 1u);
+    EXPECT_TRUE(log.Contains(host::log::Level::Error,
+                             "Handler of 'Fails' on 'Default' threw: no luck; removed"));
+}

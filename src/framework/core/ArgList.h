@@ -14,6 +14,8 @@
 
 namespace Tessora {
 
+class EventChannel;
+
 // One loosely typed argument. Numbers are kept as int64 or double, enums as
 // their underlying number and texts as std::string, so Get<T> has a small set
 // of shapes to convert from; anything else is kept as it is.
@@ -136,9 +138,17 @@ class ArgList {
     struct Borrowed {};
     // Reads `from`'s arguments in place; `from` (or the list it borrows from)
     // must outlive this one and keep its arguments meanwhile.
-    ArgList(Borrowed, const ArgList& from) : lender_(from.lender_ ? from.lender_ : &from) {}
+    ArgList(Borrowed, const ArgList& from) : lender_(LenderOf(from)) {}
+    // Borrows `from`'s arguments from now on (as above); gives back the list
+    // it read before, to lend from again when `from` is done.
+    const ArgList* LendFrom(const ArgList& from) { return std::exchange(lender_, LenderOf(from)); }
+    void LendFrom(const ArgList* lender) { lender_ = lender; }
 
   private:
+    // The list that owns what `from` reads: borrowing never chains.
+    static const ArgList* LenderOf(const ArgList& from) {
+        return from.lender_ ? from.lender_ : &from;
+    }
     const std::shared_ptr<const std::vector<Arg>>& Items() const {
         return lender_ ? lender_->args_ : args_;
     }
@@ -214,8 +224,15 @@ class EventData : public ArgList {
     }
 
   private:
+    friend class EventChannel;
+
     EventData(Borrowed, const ArgList& args, const Name& dispatcherName, const Name& eventKey)
         : ArgList(Borrowed{}, args), dispatcherSource_(&dispatcherName), keySource_(&eventKey) {}
+    // What a channel keeps for its handlers: the names are borrowed for good
+    // and the arguments are lent by each publication in turn (LendFrom), so
+    // a publication builds no data object of its own.
+    EventData(Borrowed, const Name& dispatcherName, const Name& eventKey)
+        : dispatcherSource_(&dispatcherName), keySource_(&eventKey) {}
 
     const Name& DispatcherRef() const {
         return dispatcherSource_ ? *dispatcherSource_ : dispatcherName_;

@@ -36,33 +36,72 @@ host::Task<void> Completed() {
 
 }  // namespace
 
+EventChannel::EventChannel(std::string key, EventDispatcher& dispatcher)
+    : key_(std::make_shared<const std::string>(std::move(key))),
+      dispatcher_(dispatcher),
+      data_(EventData::Borrowed{}, dispatcher.name_, key_) {}
+
 EventChannel::List& EventChannel::Mutable() {
-    if (!entries_) {
-        entries_ = std::make_shared<List>();
-    } else if (walking_ > 0) {
-        // A publication walks the current list: it stays as it is until done.
-        auto copy = std::make_shared<List>(*entries_);
-        retired_.push_back(std::exchange(entries_, std::move(copy)));
-    } else if (entries_.use_count() > 1) {  // held elsewhere (an async publication)
-        entries_ = std::make_shared<List>(*entries_);
+    if (walking_ > 0 && walked_) {
+        // A publication walks the current list: it keeps its buffer (a moved
+        // vector keeps it) until the walk is done; later ones see the copy.
+        retired_.push_back(std::move(entries_));
+        entries_ = retired_.back();
+        walked_ = false;
     }
-    return *entries_;
+    return entries_;
+}
+
+void EventChannel::Dispatch(const ArgList& args) {
+    // The list walked here stays as it is until this publication is done,
+    // and the data reads these arguments until then. A publication of this
+    // key from a handler lends its own and gives these back when it ends.
+    // Nothing below lets an exception out, so nothing needs undoing on one.
+    ++walking_;
+    walked_ = true;
+    const ArgList* const outer = data_.LendFrom(args);
+    const HandlerEntry* entry = entries_.data();
+    const HandlerEntry* const end = entry + entries_.size();
+    for (; entry != end; ++entry) {
+        if (!entry->syncHandler)
+            continue;
+        try {
+            entry->syncHandler(data_);
+        } catch (...) {
+            Failed(entry->id);
+        }
+    }
+    data_.LendFrom(outer);
+    if (--walking_ == 0 && !retired_.empty())
+        ReleaseRetired();
+}
+
+void EventChannel::ReleaseRetired() {
+    retired_.clear();
+}
+
+void EventChannel::Failed(uint64_t id) noexcept {
+    try {
+        dispatcher_.ReportFailure(*key_, std::current_exception());
+        RemoveIf([id](const HandlerEntry& e) { return e.id == id; });
+    } catch (...) {
+        // Out of memory for the log line or the edited list: the handler
+        // stays, and the publication goes on with the others.
+    }
 }
 
 EventChannel* EventDispatcher::FindSyncChannel(std::string_view key) {
     auto it = syncChannels_.find(key);
     if (it == syncChannels_.end())
         return nullptr;
-    const auto address = reinterpret_cast<uintptr_t>(key.data());
-    cached_[((address >> 4) ^ key.size()) % kCachedChannels] = {
-        key.data(), key.size(), it->second.Key()->data(), &it->second};
+    cached_[CacheIndex(key)] = {key.data(), key.size(), it->second.Key()->data(), &it->second};
     return &it->second;
 }
 
 EventChannel& EventDispatcher::FindOrCreate(ChannelMap& map, std::string_view key) {
     auto it = map.find(key);
     if (it == map.end())
-        it = map.emplace(std::string(key), EventChannel(std::string(key))).first;
+        it = map.try_emplace(std::string(key), std::string(key), *this).first;
     return it->second;
 }
 
@@ -99,88 +138,55 @@ void EventDispatcher::ReportFailure(std::string_view eventKey, std::exception_pt
                      Describe(error));
 }
 
+template <class Fn>
+void EventDispatcher::RemoveFirst(EventChannel& channel, Fn HandlerEntry::*member,
+                                  const Fn& handler) {
+    const auto& list = channel.Entries();
+    auto pos = std::find_if(list.begin(), list.end(),
+                            [&](const HandlerEntry& e) { return e.*member == handler; });
+    if (pos == list.end())
+        return;
+    const auto index = pos - list.begin();
+    auto& edited = channel.Mutable();
+    edited.erase(edited.begin() + index);
+}
+
 void EventDispatcher::Unsubscribe(std::string_view eventKey, const SyncHandler& handler) {
     auto it = syncChannels_.find(eventKey);
-    if (it == syncChannels_.end())
-        return;
-    std::shared_ptr<const EventChannel::List> snapshot = it->second.Snapshot();
-    if (!snapshot)
-        return;
-    auto pos = std::find_if(snapshot->begin(), snapshot->end(),
-                            [&](const HandlerEntry& e) { return e.syncHandler == handler; });
-    if (pos == snapshot->end())
-        return;
-    const size_t index = static_cast<size_t>(pos - snapshot->begin());
-    snapshot.reset();
-    auto& list = it->second.Mutable();
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    if (it != syncChannels_.end())
+        RemoveFirst(it->second, &HandlerEntry::syncHandler, handler);
 }
 
 void EventDispatcher::UnsubscribeAsync(std::string_view eventKey, const AsyncHandler& handler) {
     auto it = asyncChannels_.find(eventKey);
-    if (it == asyncChannels_.end())
-        return;
-    auto& list = it->second.Mutable();
-    auto pos = std::find_if(list.begin(), list.end(),
-                            [&](const HandlerEntry& e) { return e.asyncHandler == handler; });
-    if (pos != list.end())
-        list.erase(pos);
+    if (it != asyncChannels_.end())
+        RemoveFirst(it->second, &HandlerEntry::asyncHandler, handler);
 }
 
 void EventDispatcher::RemoveEntry(ChannelMap& map, std::string_view key, uint64_t id) {
     auto it = map.find(key);
-    if (it == map.end())
-        return;
-    const auto& snapshot = it->second.Snapshot();
-    if (!snapshot || std::none_of(snapshot->begin(), snapshot->end(),
-                                  [id](const HandlerEntry& e) { return e.id == id; }))
-        return;
-    std::erase_if(it->second.Mutable(), [id](const HandlerEntry& e) { return e.id == id; });
-}
-
-void EventDispatcher::Publish(std::string_view eventKey, const ArgList& args) {
-    EventChannel* channel = SyncChannel(eventKey);
-    if (!channel)
-        return;
-    const EventChannel::List* list = channel->Snapshot().get();
-    if (!list || list->empty())
-        return;
-    // The list stays as it is while this publication walks it.
-    const EventChannel::Walk walk(*channel);
-    // One data object serves every handler: they see it const, so no
-    // handler can change what the next one receives. It borrows the
-    // arguments and names; a handler that keeps it takes a copy.
-    const EventData data = EventData::Borrow(args, name_, channel->Key());
-    for (const HandlerEntry& entry : *list) {
-        if (!entry.syncHandler)
-            continue;
-        try {
-            entry.syncHandler(data);
-        } catch (...) {
-            ReportFailure(eventKey, std::current_exception());
-            RemoveEntry(syncChannels_, eventKey, entry.id);
-        }
-    }
+    if (it != map.end())
+        it->second.RemoveIf([id](const HandlerEntry& e) { return e.id == id; });
 }
 
 host::Task<void> EventDispatcher::PublishAsync(std::string_view eventKey, const ArgList& args) {
     auto it = asyncChannels_.find(eventKey);
-    if (it == asyncChannels_.end())
+    if (it == asyncChannels_.end() || !it->second.Count())
         return Completed();
-    const std::shared_ptr<const EventChannel::List> snapshot = it->second.Snapshot();
-    const auto key = it->second.Key();
-    if (!snapshot || snapshot->empty())
-        return Completed();
+    EventChannel& channel = it->second;
+    const EventChannel::Walk walk(channel);
+    const EventChannel::List& list = channel.Entries();
     std::vector<host::Task<void>> tasks;
-    tasks.reserve(snapshot->size());
-    for (const HandlerEntry& entry : *snapshot) {
+    tasks.reserve(list.size());
+    for (const HandlerEntry& entry : list) {
         if (!entry.asyncHandler)
             continue;
         try {
-            tasks.push_back(entry.asyncHandler(EventData(args, name_, key)));
+            tasks.push_back(entry.asyncHandler(EventData(args, name_, channel.Key())));
         } catch (...) {
             ReportFailure(eventKey, std::current_exception());
-            RemoveEntry(asyncChannels_, eventKey, entry.id);
+            const uint64_t id = entry.id;
+            channel.RemoveIf([id](const HandlerEntry& e) { return e.id == id; });
         }
     }
     if (tasks.empty())
@@ -189,19 +195,8 @@ host::Task<void> EventDispatcher::PublishAsync(std::string_view eventKey, const 
 }
 
 void EventDispatcher::RemoveOwned(ChannelMap& map, uintptr_t ownerHash) {
-    for (auto& [key, channel] : map) {
-        if (!channel.Count())
-            continue;
-        std::shared_ptr<const EventChannel::List> snapshot = channel.Snapshot();
-        const bool any =
-            std::any_of(snapshot->begin(), snapshot->end(),
-                        [&](const HandlerEntry& e) { return e.ownerHash == ownerHash; });
-        snapshot.reset();
-        if (any) {
-            std::erase_if(channel.Mutable(),
-                          [&](const HandlerEntry& e) { return e.ownerHash == ownerHash; });
-        }
-    }
+    for (auto& [key, channel] : map)
+        channel.RemoveIf([ownerHash](const HandlerEntry& e) { return e.ownerHash == ownerHash; });
 }
 
 void EventDispatcher::RemoveHandlers(uintptr_t ownerHash) {
@@ -216,10 +211,8 @@ void EventDispatcher::Clear() {
     // Emptied, not erased: publications in progress and the table of found
     // channels keep pointing at them.
     for (auto* map : {&syncChannels_, &asyncChannels_}) {
-        for (auto& [key, channel] : *map) {
-            if (channel.Count())
-                channel.Mutable().clear();
-        }
+        for (auto& [key, channel] : *map)
+            channel.RemoveIf([](const HandlerEntry&) { return true; });
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -34,30 +35,64 @@ inline uintptr_t OwnerHash(const void* owner) {
     return reinterpret_cast<uintptr_t>(owner);
 }
 
-// Handlers of one key in subscription order. The list is copy-on-write: a
-// publication walks the list it started with, so subscribing or removing
-// during dispatch only changes what later publications see. While a
-// publication walks it, a change copies the list and keeps the old one
-// until the last publication of the key is done.
+class EventDispatcher;
+
+// Handlers of one key in subscription order, kept in one contiguous list.
+// A publication walks the list it started with, so subscribing or removing
+// during dispatch only changes what later publications see: a change made
+// while the current list is being walked moves that list aside (its buffer
+// stays where it is) and edits a copy; the lists moved aside go when the
+// last publication of the key is done. With no publication in progress a
+// change edits the list in place and a publication copies nothing.
+//
+// A channel found once (EventDispatcher::Channel) stays valid for the
+// dispatcher's life, so a hot publisher can keep it and skip the key lookup.
 class EventChannel {
   public:
     using List = std::vector<HandlerEntry>;
 
-    explicit EventChannel(std::string key)
-        : key_(std::make_shared<const std::string>(std::move(key))) {}
+    EventChannel(std::string key, EventDispatcher& dispatcher);
+    EventChannel(const EventChannel&) = delete;
+    EventChannel& operator=(const EventChannel&) = delete;
 
     const std::shared_ptr<const std::string>& Key() const { return key_; }
-    const std::shared_ptr<List>& Snapshot() const { return entries_; }
+    size_t Count() const { return entries_.size(); }
+
+    // Calls the synchronous handlers in order with one shared data object; a
+    // handler that throws is logged and removed, and the others still run.
+    void Publish(const ArgList& args) {
+        if (!entries_.empty())
+            Dispatch(args);
+    }
+
+  private:
+    friend class EventDispatcher;
+
+    const List& Entries() const { return entries_; }
     List& Mutable();
-    size_t Count() const { return entries_ ? entries_->size() : 0; }
+    // Removes what matches; false (and no copy) when nothing does.
+    template <class Match>
+    bool RemoveIf(Match match) {
+        if (std::none_of(entries_.begin(), entries_.end(), match))
+            return false;
+        std::erase_if(Mutable(), match);
+        return true;
+    }
+    void Dispatch(const ArgList& args);
+    // Logs the exception in flight and removes the handler that threw it.
+    void Failed(uint64_t id) noexcept;
+    [[gnu::noinline]] void ReleaseRetired();
 
     // Held by a publication while it walks the current list.
     class Walk {
       public:
-        explicit Walk(EventChannel& channel) : channel_(channel) { ++channel_.walking_; }
+        explicit Walk(EventChannel& channel) : channel_(channel) {
+            ++channel_.walking_;
+            channel_.walked_ = true;
+        }
         ~Walk() {
             if (--channel_.walking_ == 0 && !channel_.retired_.empty())
-                channel_.retired_.clear();
+                channel_.ReleaseRetired();
         }
         Walk(const Walk&) = delete;
         Walk& operator=(const Walk&) = delete;
@@ -66,11 +101,16 @@ class EventChannel {
         EventChannel& channel_;
     };
 
-  private:
+    List entries_;
+    int walking_ = 0;            // publications in progress
+    bool walked_ = false;        // entries_ is walked by one of them
+    std::vector<List> retired_;  // lists still walked
     std::shared_ptr<const std::string> key_;
-    std::shared_ptr<List> entries_;
-    int walking_ = 0;                             // publications walking entries_
-    std::vector<std::shared_ptr<List>> retired_;  // lists still walked
+    EventDispatcher& dispatcher_;
+    // What every handler of a publication sees (const, so no handler can
+    // change what the next one receives): it reads the publisher's arguments
+    // in place, and a handler that keeps it takes a copy.
+    EventData data_;
 };
 
 // One independent namespace of events.
@@ -78,8 +118,11 @@ class EventDispatcher {
   public:
     explicit EventDispatcher(std::string name)
         : name_(std::make_shared<const std::string>(std::move(name))) {}
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
 
     const std::string& Name() const { return *name_; }
+    const std::shared_ptr<const std::string>& NameRef() const { return name_; }
 
     // Both return the new entry's id (for Remove).
     uint64_t Subscribe(std::string_view eventKey, SyncHandler handler, const void* owner);
@@ -91,7 +134,17 @@ class EventDispatcher {
     void Unsubscribe(std::string_view eventKey, const SyncHandler& handler);
     void UnsubscribeAsync(std::string_view eventKey, const AsyncHandler& handler);
 
-    void Publish(std::string_view eventKey, const ArgList& args);
+    // The synchronous channel of a key, made if needed. It is never removed
+    // (Clear empties it), so a publisher may keep it and publish through it
+    // without looking the key up again.
+    EventChannel& Channel(std::string_view eventKey) {
+        return FindOrCreate(syncChannels_, eventKey);
+    }
+
+    void Publish(std::string_view eventKey, const ArgList& args) {
+        if (EventChannel* channel = SyncChannel(eventKey))
+            channel->Publish(args);
+    }
     host::Task<void> PublishAsync(std::string_view eventKey, const ArgList& args);
 
     void RemoveHandlers(uintptr_t ownerHash);
@@ -102,26 +155,29 @@ class EventDispatcher {
     size_t AsyncHandlerCount(std::string_view eventKey) const;
 
   private:
+    friend class EventChannel;
+
     // Channels are never removed (Clear empties them), so a channel found
     // once stays valid for the dispatcher's life.
     using ChannelMap = std::map<std::string, EventChannel, std::less<>>;
-    static EventChannel& FindOrCreate(ChannelMap& map, std::string_view key);
+    EventChannel& FindOrCreate(ChannelMap& map, std::string_view key);
     // The publication channel of a key. Keys are mostly the EventNames
     // constants, whose text sits at one address: a small table by address
     // (checked against the text) finds them without a search of the map.
     EventChannel* SyncChannel(std::string_view key) {
-        const auto address = reinterpret_cast<uintptr_t>(key.data());
-        const CachedChannel& slot = cached_[((address >> 4) ^ key.size()) % kCachedChannels];
+        const CachedChannel& slot = cached_[CacheIndex(key)];
         if (slot.data == key.data() && slot.size == key.size() &&
             SameText(slot.text, key.data(), key.size()))
             return slot.channel;
         return FindSyncChannel(key);
     }
     EventChannel* FindSyncChannel(std::string_view key);
+    static size_t CacheIndex(std::string_view key) {
+        const auto address = reinterpret_cast<uintptr_t>(key.data());
+        return ((address >> 4) ^ key.size()) % kCachedChannels;
+    }
     // Equal texts of `size` bytes, compared in place in words.
     static bool SameText(const char* a, const char* b, size_t size) {
-        if (a == b)
-            return true;
         uint64_t x = 0, y = 0;
         size_t i = 0;
         for (; i + 8 <= size; i += 8) {
@@ -145,6 +201,9 @@ class EventDispatcher {
     static constexpr size_t kCachedChannels = 64;
     std::array<CachedChannel, kCachedChannels> cached_{};
     static void RemoveEntry(ChannelMap& map, std::string_view key, uint64_t id);
+    // Removes the first entry holding `handler` (one subscription of it).
+    template <class Fn>
+    static void RemoveFirst(EventChannel& channel, Fn HandlerEntry::*member, const Fn& handler);
     static void RemoveOwned(ChannelMap& map, uintptr_t ownerHash);
 
     void ReportFailure(std::string_view eventKey, std::exception_ptr error) const;
@@ -187,6 +246,10 @@ class EventHub : public ManagerBase<EventHub> {
 
     void Publish(std::string_view eventKey, const ArgList& args = {}) {
         (default_ ? *default_ : GetDispatcher()).Publish(eventKey, args);
+    }
+    // The synchronous channel of a key, to keep and publish through.
+    EventChannel& Channel(std::string_view eventKey, std::string_view dispatcherName = {}) {
+        return GetDispatcher(dispatcherName).Channel(eventKey);
     }
     void PublishTo(std::string_view dispatcherName, std::string_view eventKey,
                    const ArgList& args = {});

@@ -29,7 +29,15 @@ std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    // In blocks: a bundle read through the stream iterator one byte at a
+    // time kept the loader thread busy for most of a short run.
+    std::vector<uint8_t> bytes;
+    char block[64 * 1024];
+    do {
+        in.read(block, sizeof block);
+        bytes.insert(bytes.end(), block, block + in.gcount());
+    } while (in);
+    return bytes;
 }
 
 // One worker read: filled on the main thread by the scheduler hand-back.

@@ -1,15 +1,13 @@
 #include "host/net/WebClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <mutex>
 
 #include "host/core/Await.h"
 #include "host/core/Log.h"
 #include "host/core/Runtime.h"
+#include "host/net/CurlLibrary.h"
 #include "host/net/Url.h"
 
 namespace host::net {
@@ -17,11 +15,6 @@ namespace host::net {
 namespace {
 
 constexpr size_t kMaxHeaderBytes = 256 * 1024;  // all header lines of one answer
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Where curl writes one hop's answer, with the limits it must stay in.
 struct Sink {
@@ -93,17 +86,18 @@ std::string HeaderProblem(const std::string& name, const std::string& value) {
 // Sets curl options and keeps the first failure, naming the option.
 class Options {
   public:
-    explicit Options(CURL* easy) : easy_(easy) {}
+    Options(const CurlLibrary& curl, CURL* easy) : curl_(curl), easy_(easy) {}
     template <class T>
     void Set(CURLoption option, T value, const char* name) {
         if (!error_.empty())
             return;
-        if (const CURLcode code = curl_easy_setopt(easy_, option, value); code != CURLE_OK)
-            error_ = std::string("cannot set ") + name + ": " + curl_easy_strerror(code);
+        if (const CURLcode code = curl_.easy_setopt(easy_, option, value); code != CURLE_OK)
+            error_ = std::string("cannot set ") + name + ": " + curl_.easy_strerror(code);
     }
     const std::string& Error() const { return error_; }
 
   private:
+    const CurlLibrary& curl_;
     CURL* easy_;
     std::string error_;
 };
@@ -141,6 +135,7 @@ TransferLimits LimitsOf(const Request& request) {
 }
 
 struct WebClient::Active {
+    const CurlLibrary* curl = nullptr;  // set with easy
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::shared_ptr<Transfer> transfer;
@@ -152,29 +147,28 @@ struct WebClient::Active {
 
     void Release() {
         if (headers)
-            curl_slist_free_all(headers);
+            curl->slist_free_all(headers);
         headers = nullptr;
         if (easy)
-            curl_easy_cleanup(easy);
+            curl->easy_cleanup(easy);
         easy = nullptr;
     }
     ~Active() { Release(); }
 };
 
 WebClient::WebClient(Runtime& runtime) : runtime_(runtime) {
-    GlobalInit();
-    multi_ = curl_multi_init();
     pollHook_ = runtime_.AddPhaseHook(Phase::PreUpdate, [this] { Poll(); });
 }
 
 WebClient::~WebClient() {
     pollHook_.Reset();
     for (auto& [easy, active] : active_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), active->easy);
+        curl_->multi_remove_handle(static_cast<CURLM*>(multi_), active->easy);
         Fail(*active->transfer, "request abandoned");
     }
     active_.clear();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_)
+        curl_->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void WebClient::Fail(Transfer& transfer, std::string why) {
@@ -212,14 +206,24 @@ bool WebClient::Launch(std::unique_ptr<Active> active) {
     const TransferLimits limits = LimitsOf(request);
     active->sink = Sink{&transfer.response_, limits.maxBodyBytes, 0, false};
 
-    CURL* easy = curl_easy_init();
+    if (!multi_) {
+        std::string why;
+        curl_ = CurlLibrary::Open(&why);
+        multi_ = curl_ ? curl_->multi_init() : nullptr;
+        if (!multi_) {
+            Fail(transfer, curl_ ? "cannot create the transfer set" : why);
+            return false;
+        }
+    }
+    CURL* easy = curl_->easy_init();
     if (!easy) {
         Fail(transfer, "cannot create a request");
         return false;
     }
+    active->curl = curl_;
     active->easy = easy;
     const char* protocols = active->httpsOnly ? "https" : "http,https";
-    Options o(easy);
+    Options o(*curl_, easy);
 #define PARKLANE_SET(option, value) o.Set(option, value, #option)
     PARKLANE_SET(CURLOPT_URL, request.url.c_str());
     PARKLANE_SET(CURLOPT_PROTOCOLS_STR, protocols);
@@ -252,7 +256,7 @@ bool WebClient::Launch(std::unique_ptr<Active> active) {
         }
     }
     for (const auto& [name, value] : request.headers) {
-        curl_slist* more = curl_slist_append(active->headers, (name + ": " + value).c_str());
+        curl_slist* more = curl_->slist_append(active->headers, (name + ": " + value).c_str());
         if (!more) {
             Fail(transfer, fmt::format("cannot add header {:?}", name));
             return false;
@@ -267,9 +271,9 @@ bool WebClient::Launch(std::unique_ptr<Active> active) {
         return false;
     }
 
-    const CURLMcode added = curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
+    const CURLMcode added = curl_->multi_add_handle(static_cast<CURLM*>(multi_), easy);
     if (added != CURLM_OK) {
-        Fail(transfer, curl_multi_strerror(added));
+        Fail(transfer, curl_->multi_strerror(added));
         return false;
     }
     active_[easy] = std::move(active);
@@ -281,9 +285,9 @@ void WebClient::Poll() {
         return;
     auto* multi = static_cast<CURLM*>(multi_);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl_->multi_perform(multi, &running);
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* msg = curl_->multi_info_read(multi, &queued)) {
         if (msg->msg == CURLMSG_DONE)
             Finish(msg->easy_handle, msg->data.result);
     }
@@ -295,7 +299,7 @@ void WebClient::Finish(void* easy, int curlCode) {
         return;
     auto active = std::move(it->second);
     active_.erase(it);
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), active->easy);
+    curl_->multi_remove_handle(static_cast<CURLM*>(multi_), active->easy);
     auto& t = *active->transfer;
     auto& r = t.response_;
     if (active->sink.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
@@ -303,13 +307,14 @@ void WebClient::Finish(void* easy, int curlCode) {
         return;
     }
     if (curlCode != CURLE_OK) {
-        Fail(t, curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+        Fail(t, curl_->easy_strerror(static_cast<CURLcode>(curlCode)));
         return;
     }
-    curl_easy_getinfo(active->easy, CURLINFO_RESPONSE_CODE, &r.status);
+    curl_->easy_getinfo(active->easy, CURLINFO_RESPONSE_CODE, &r.status);
     char* location = nullptr;
     if (IsRedirect(r.status) &&
-        curl_easy_getinfo(active->easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+        curl_->easy_getinfo(active->easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+        location) {
         std::string next = location;
         if (active->redirects >= kMaxRedirects) {
             Fail(t, "more than " + std::to_string(kMaxRedirects) + " redirects");

@@ -16,6 +16,8 @@ class Runtime;
 
 namespace net {
 
+struct CurlLibrary;
+
 // One web request: GET or POST (or any method curl accepts), headers, body
 // and its limits. A limit of zero or less takes the default.
 struct Request {
@@ -117,6 +119,9 @@ class WebClient {
 
     Runtime& runtime_;
     Subscription pollHook_;
+    // Both made by the first request: a client that sends nothing does not
+    // load libcurl.
+    const CurlLibrary* curl_ = nullptr;
     void* multi_ = nullptr;
     std::map<void*, std::unique_ptr<Active>> active_;
 };
