@@ -1,5 +1,7 @@
 #pragma once
 
+#include <numbers>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -26,6 +28,8 @@ inline Color Lerp(const Color& a, const Color& b, float t) {
 // game-engine order: roll, pitch, yaw).
 Quat QuatFromEuler(const Vec3& degrees);
 Vec3 EulerFromQuat(const Quat& q);
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 inline constexpr Vec3 kUp{0, 1, 0};
 inline constexpr Vec3 kForward{0, 0, 1};

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
+
+#include "host/core/Math.h"
 
 namespace host {
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // Every shape here is convex around the origin, so a triangle faces outwards
 // when its normal points away from the origin; fixing the winding that way

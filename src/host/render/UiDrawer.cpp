@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "host/core/Log.h"
+#include "host/core/Math.h"
 #include "host/core/Node.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
@@ -17,8 +17,6 @@
 namespace host {
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 Color Faded(Color color, float alpha) {
     color.a *= alpha;
