@@ -100,14 +100,17 @@ inline float SortForScan(const Vertex* (&v)[3]) {
 
 // The one scanline walk: rows of pixel centres between the top and bottom
 // vertex, each spanning from the left edge to the right edge (half-open both
-// ways), clipped to the target. `span(row, py, x0, x1)` fills one non-empty
-// span; py is the row's pixel centre.
+// ways), clipped to the target. `span(row, py, x0, x1, w0, w1)` fills one
+// span: x0..x1 is where it starts and ends within the clip, w0..w1 (never
+// empty) the part of it that is written; py is the row's pixel centre.
 template <class Span>
 inline void WalkSpans(const PixelTarget& t, const Vertex& top, const Vertex& mid,
                       const Vertex& bottom, float area, Span&& span) {
-    const int yStart = std::max(std::max(0, t.clipTop), Ceil(top.y - 0.5f));
-    const int yEnd = std::min(std::min(t.height, t.clipBottom), Ceil(bottom.y - 0.5f));
+    const int yStart = std::max(std::max(std::max(0, t.clipTop), t.writeTop), Ceil(top.y - 0.5f));
+    const int yEnd =
+        std::min(std::min(std::min(t.height, t.clipBottom), t.writeBottom), Ceil(bottom.y - 0.5f));
     const int xMin = std::max(0, t.clipLeft), xMax = std::min(t.width, t.clipRight);
+    const int writeMin = std::max(xMin, t.writeLeft), writeMax = std::min(xMax, t.writeRight);
     // The long edge runs top to bottom; the mid vertex says on which side.
     const float longSlope = (bottom.x - top.x) / (bottom.y - top.y);
     const bool midOnLeft = area <= 0;
@@ -122,16 +125,34 @@ inline void WalkSpans(const PixelTarget& t, const Vertex& top, const Vertex& mid
         const int x1 = std::min(xMax, Ceil((midOnLeft ? xLong : xShort) - 0.5f));
         if (x0 >= x1)
             continue;
+        const int w0 = std::max(x0, writeMin), w1 = std::min(x1, writeMax);
+        if (w0 >= w1)
+            continue;
         uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) *
                                                                    static_cast<size_t>(t.pitch));
-        span(row, py, x0, x1);
+        span(row, py, x0, x1, w0, w1);
     }
 }
 
-// Whether any row of pixel centres lies between the top and bottom vertex.
+// Whether any row of pixel centres that is written lies between the top and
+// bottom vertex.
 inline bool CoversARow(const PixelTarget& t, const Vertex& top, const Vertex& bottom) {
-    return std::max(std::max(0, t.clipTop), Ceil(top.y - 0.5f)) <
-           std::min(std::min(t.height, t.clipBottom), Ceil(bottom.y - 0.5f));
+    return std::max(std::max(std::max(0, t.clipTop), t.writeTop), Ceil(top.y - 0.5f)) <
+           std::min(std::min(std::min(t.height, t.clipBottom), t.writeBottom),
+                    Ceil(bottom.y - 0.5f));
+}
+
+// False when the triangle certainly writes no column: it lies a margin beyond
+// the columns written. Far out (a shape behind the camera) the edges' rounding
+// grows with the coordinates, so such a triangle always may.
+inline bool MayMeetColumns(const PixelTarget& t, const Vertex& a, const Vertex& b,
+                           const Vertex& c) {
+    const float lo = std::min(std::min(a.x, b.x), c.x), hi = std::max(std::max(a.x, b.x), c.x);
+    if (!(lo > -1e5f && hi < 1e5f))
+        return true;
+    const int left = std::max(std::max(0, t.clipLeft), t.writeLeft);
+    const int right = std::min(std::min(t.width, t.clipRight), t.writeRight);
+    return hi + 2.0f > static_cast<float>(left) && lo - 2.0f < static_cast<float>(right);
 }
 
 void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -140,7 +161,7 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
     if (!(std::fabs(area) > 1e-6f))
         return;
     const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
-    if (!CoversARow(t, top, bottom))
+    if (!CoversARow(t, top, bottom) || !MayMeetColumns(t, a, b, c))
         return;
 
     // Colour as a plane over the screen: c(x, y) = c(top) + gx * dx + gy * dy.
@@ -183,72 +204,77 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
     if (flat && fc.a == 0)
         return;
 
-    WalkSpans(t, top, mid, bottom, area, [&](uint32_t* row, float py, int x0, int x1) {
-        if (flat) {
-            if (fc.a == 255) {
-                FillSpan(row, x0, x1, flatPacked);
-            } else {
-                BlendSpan(row, x0, x1, flatPacked, fc.a);
-            }
-            return;
-        }
-        const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
-        // Only the channels that change are stepped: a soft edge changes its
-        // alpha alone, a lit shape its colour alone.
-        auto channelAlongSpan = [&](int k) {
-            const float start = c0[k] + gx[k] * fx + gy[k] * fy;
-            // Keep the span's end inside 0..255 too, so no step leaves the range.
-            const float end = start + gx[k] * static_cast<float>(x1 - x0 - 1);
-            float step = gx[k];
-            if (start < 0 || start > 255 || end < 0 || end > 255) {
-                const float clampedEnd = std::clamp(end, 0.0f, 255.0f);
-                step = x1 - x0 > 1 ? (clampedEnd - std::clamp(start, 0.0f, 255.0f)) /
-                                         static_cast<float>(x1 - x0 - 1)
-                                   : 0;
-            }
-            return ToFixed(start, step);
-        };
-        if (alphaOnly) {
-            Fixed alpha = channelAlongSpan(3);
-            for (int x = x0; x < x1; ++x, alpha.value += alpha.step) {
-                const auto ai = static_cast<uint32_t>(alpha.value >> 16);
-                if (ai >= 255) {
-                    row[x] = rgbPacked;
-                } else if (ai > 0) {
-                    row[x] = Mix(row[x], rgbPacked, ai + (ai >> 7)) | 0xFF000000u;
+    WalkSpans(
+        t, top, mid, bottom, area, [&](uint32_t* row, float py, int x0, int x1, int w0, int w1) {
+            if (flat) {
+                if (fc.a == 255) {
+                    FillSpan(row, w0, w1, flatPacked);
+                } else {
+                    BlendSpan(row, w0, w1, flatPacked, fc.a);
                 }
+                return;
             }
-            return;
-        }
-        if (opaque) {
-            Fixed r = channelAlongSpan(0), g = channelAlongSpan(1), b = channelAlongSpan(2);
-            for (int x = x0; x < x1; ++x) {
-                row[x] =
-                    Pack(static_cast<uint32_t>(r.value >> 16), static_cast<uint32_t>(g.value >> 16),
-                         static_cast<uint32_t>(b.value >> 16), 255);
-                r.value += r.step;
-                g.value += g.step;
-                b.value += b.step;
+            const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
+            // Only the channels that change are stepped: a soft edge changes its
+            // alpha alone, a lit shape its colour alone.
+            auto channelAlongSpan = [&](int k) {
+                const float start = c0[k] + gx[k] * fx + gy[k] * fy;
+                // Keep the span's end inside 0..255 too, so no step leaves the range.
+                const float end = start + gx[k] * static_cast<float>(x1 - x0 - 1);
+                float step = gx[k];
+                if (start < 0 || start > 255 || end < 0 || end > 255) {
+                    const float clampedEnd = std::clamp(end, 0.0f, 255.0f);
+                    step = x1 - x0 > 1 ? (clampedEnd - std::clamp(start, 0.0f, 255.0f)) /
+                                             static_cast<float>(x1 - x0 - 1)
+                                       : 0;
+                }
+                Fixed f = ToFixed(start, step);
+                // Where the written part starts, as stepping there would give.
+                f.value = static_cast<int32_t>(static_cast<int64_t>(f.value) +
+                                               static_cast<int64_t>(f.step) * (w0 - x0));
+                return f;
+            };
+            if (alphaOnly) {
+                Fixed alpha = channelAlongSpan(3);
+                for (int x = w0; x < w1; ++x, alpha.value += alpha.step) {
+                    const auto ai = static_cast<uint32_t>(alpha.value >> 16);
+                    if (ai >= 255) {
+                        row[x] = rgbPacked;
+                    } else if (ai > 0) {
+                        row[x] = Mix(row[x], rgbPacked, ai + (ai >> 7)) | 0xFF000000u;
+                    }
+                }
+                return;
             }
-            return;
-        }
-        Fixed ch[4];
-        for (int k = 0; k < 4; ++k)
-            ch[k] = channelAlongSpan(k);
-        for (int x = x0; x < x1; ++x) {
-            const auto ri = static_cast<uint32_t>(ch[0].value >> 16);
-            const auto gi = static_cast<uint32_t>(ch[1].value >> 16);
-            const auto bi = static_cast<uint32_t>(ch[2].value >> 16);
-            const auto ai = static_cast<uint32_t>(ch[3].value >> 16);
-            if (ai >= 255) {
-                row[x] = Pack(ri, gi, bi, 255);
-            } else if (ai > 0) {
-                Blend(row[x], ri, gi, bi, ai);
+            if (opaque) {
+                Fixed r = channelAlongSpan(0), g = channelAlongSpan(1), b = channelAlongSpan(2);
+                for (int x = w0; x < w1; ++x) {
+                    row[x] = Pack(static_cast<uint32_t>(r.value >> 16),
+                                  static_cast<uint32_t>(g.value >> 16),
+                                  static_cast<uint32_t>(b.value >> 16), 255);
+                    r.value += r.step;
+                    g.value += g.step;
+                    b.value += b.step;
+                }
+                return;
             }
-            for (Fixed& f : ch)
-                f.value += f.step;
-        }
-    });
+            Fixed ch[4];
+            for (int k = 0; k < 4; ++k)
+                ch[k] = channelAlongSpan(k);
+            for (int x = w0; x < w1; ++x) {
+                const auto ri = static_cast<uint32_t>(ch[0].value >> 16);
+                const auto gi = static_cast<uint32_t>(ch[1].value >> 16);
+                const auto bi = static_cast<uint32_t>(ch[2].value >> 16);
+                const auto ai = static_cast<uint32_t>(ch[3].value >> 16);
+                if (ai >= 255) {
+                    row[x] = Pack(ri, gi, bi, 255);
+                } else if (ai > 0) {
+                    Blend(row[x], ri, gi, bi, ai);
+                }
+                for (Fixed& f : ch)
+                    f.value += f.step;
+            }
+        });
 }
 
 inline uint32_t Texel(const TextureView& t, int x, int y) {
@@ -292,7 +318,7 @@ void FillTexturedOne(const PixelTarget& t, const Vertex& a, const Vertex& b, con
     if (!(std::fabs(area) > 1e-6f))
         return;
     const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
-    if (!CoversARow(t, top, bottom) || a.color.a == 0)
+    if (!CoversARow(t, top, bottom) || !MayMeetColumns(t, a, b, c) || a.color.a == 0)
         return;
     // Texel coordinates as planes over the screen.
     const float ex1 = mid.x - top.x, ey1 = mid.y - top.y, ex2 = bottom.x - top.x,
@@ -308,10 +334,15 @@ void FillTexturedOne(const PixelTarget& t, const Vertex& a, const Vertex& b, con
     const bool oneToOne = std::fabs(ux - 1) < 1e-3f && std::fabs(vy - 1) < 1e-3f &&
                           std::fabs(uy) < 1e-3f && std::fabs(vx) < 1e-3f;
 
-    WalkSpans(t, top, mid, bottom, area, [&](uint32_t* row, float py, int x0, int x1) {
+    WalkSpans(t, top, mid, bottom, area, [&](uint32_t* row, float py, int x0, int, int w0, int w1) {
         const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
         float u = u0 + ux * fx + uy * fy, vv = v0 + vx * fx + vy * fy;
-        for (int x = x0; x < x1; ++x, u += ux, vv += vx) {
+        // Step to the written part as the whole span would.
+        for (int x = x0; x < w0; ++x) {
+            u += ux;
+            vv += vx;
+        }
+        for (int x = w0; x < w1; ++x, u += ux, vv += vx) {
             // Drawn at its own size (text is), the nearest texel is the sample.
             const uint32_t raw = oneToOne ? Texel(tex, static_cast<int>(u), static_cast<int>(vv))
                                           : Sample(tex, u, vv);

@@ -16,6 +16,12 @@ struct PixelTarget {
     // within the picture (the defaults: all of it).
     int clipLeft = 0, clipTop = 0;
     int clipRight = 1 << 30, clipBottom = 1 << 30;
+    // A further bound on the pixels written, columns writeLeft..writeRight-1 of
+    // rows writeTop..writeBottom-1, that changes none of the pixels inside it:
+    // redrawing a part of a picture gives that part exactly as drawing the
+    // whole would. (The clip, by contrast, is where a span starts.)
+    int writeLeft = 0, writeTop = 0;
+    int writeRight = 1 << 30, writeBottom = 1 << 30;
 };
 
 // Fills untextured triangles with colours blended across each one and
