@@ -211,7 +211,7 @@ TEST(RenderReuse, MovingPiecesGiveTheSamePixelsAsDrawingEverything) {
         scene.push_back(makePiece());
 
     Color clear{0.1f, 0.2f, 0.3f, 1};
-    size_t partial = 0, reusedCalls = 0;
+    size_t partial = 0, reusedCalls = 0, restored = 0;
     constexpr int kFrames = 300;
     for (int f = 0; f < kFrames; ++f) {
         // Change the scene a little.
@@ -266,9 +266,11 @@ TEST(RenderReuse, MovingPiecesGiveTheSamePixelsAsDrawingEverything) {
         EXPECT_EQ(plain->RedrawnPixels(), static_cast<size_t>(kW * kH));
         partial += reusing->RedrawnPixels() < static_cast<size_t>(kW * kH) ? 1 : 0;
         reusedCalls += reusing->ReusedCalls();
+        restored += reusing->RestoredPixels();
     }
     EXPECT_GT(partial, kFrames / 2) << "most frames were drawn from scratch";
     EXPECT_GT(reusedCalls, 0u);
+    EXPECT_GT(restored, 0u) << "no tile started from its kept pixels";
 }
 
 }  // namespace

@@ -9,10 +9,8 @@ namespace host {
 
 namespace {
 
-// Dirty pixels are gathered in square tiles of this side.
-constexpr int kTile = 16;
-// Past this share of the picture dirty, drawing it all is cheaper.
-constexpr double kRedrawAllAbove = 0.6;
+constexpr int kTile = kWriteTile;
+constexpr uint32_t kNever = UINT32_MAX;
 // Edges are stepped in floats: a span may end this far past its corners.
 constexpr float kEdgeMargin = 2.0f;
 // Coordinates beyond this are not bounded (a shape behind the camera).
@@ -64,11 +62,6 @@ PixelRect BoundsOf(std::span<const Vertex> vertices, const std::optional<PixelRe
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Meets(const PixelRect& a, const PixelRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
-
 }  // namespace
 
 void RetainedFrame::Frame::Clear() {
@@ -108,7 +101,7 @@ void RetainedFrame::Add(std::span<const Vertex> vertices, std::span<const uint32
         single.indices.assign(indices.begin(), indices.end());
         call.vertexEnd = single.vertices.size();
         call.indexEnd = single.indices.size();
-        DrawCall(single, call, nullptr);
+        DrawCall(single, call, target_);
         forget_ = true;
         return;
     }
@@ -149,21 +142,16 @@ bool RetainedFrame::Same(const Frame& a, const Call& ca, const Frame& b, const C
                        indices * sizeof(uint32_t)) == 0;
 }
 
-void RetainedFrame::DrawCall(const Frame& frame, const Call& call, const PixelRect* part) const {
-    if (!target_.pixels)
+void RetainedFrame::DrawCall(const Frame& frame, const Call& call,
+                             const PixelTarget& target) const {
+    if (!target.pixels)
         return;
-    PixelTarget t = target_;
+    PixelTarget t = target;
     if (call.clip) {
         t.clipLeft = call.clip->x;
         t.clipTop = call.clip->y;
         t.clipRight = call.clip->x + std::max(call.clip->width, 0);
         t.clipBottom = call.clip->y + std::max(call.clip->height, 0);
-    }
-    if (part) {
-        t.writeLeft = part->x;
-        t.writeTop = part->y;
-        t.writeRight = part->x + part->width;
-        t.writeBottom = part->y + part->height;
     }
     const std::span<const Vertex> vertices(frame.vertices.data() + call.vertexBegin,
                                            call.vertexEnd - call.vertexBegin);
@@ -180,7 +168,7 @@ void RetainedFrame::DrawAll() {
     ClearTarget(target_, current_.clear);
     for (const Call& call : current_.calls) {
         if (call.bounds.width > 0)
-            DrawCall(current_, call, nullptr);
+            DrawCall(current_, call, target_);
     }
 }
 
@@ -190,7 +178,6 @@ void RetainedFrame::MatchCalls() {
     // this frame's calls with its equals there from last to first.
     const size_t np = previous_.calls.size(), nc = current_.calls.size();
     previousShared_.assign(np, 0);
-    currentShared_.assign(nc, 0);
     previousKeys_.clear();
     for (size_t p = 0; p < np; ++p) {
         if (previous_.calls[p].bounds.width > 0)
@@ -227,55 +214,56 @@ void RetainedFrame::MatchCalls() {
     for (int32_t link = tails_.empty() ? -1 : tails_.back(); link >= 0;
          link = links_[link].parent) {
         previousShared_[links_[link].previous] = 1;
-        currentShared_[links_[link].current] = 1;
+        Call& call = current_.calls[links_[link].current];
+        call.id = previous_.calls[links_[link].previous].id;
+        call.settled = true;
+    }
+}
+
+template <class Visit>
+void RetainedFrame::ForTilesOf(const PixelRect& r, Visit&& visit) const {
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    const int c0 = r.x / kTile, c1 = std::min((r.x + r.width - 1) / kTile, tileColumns_ - 1);
+    const int r0 = r.y / kTile, r1 = std::min((r.y + r.height - 1) / kTile, tileRows_ - 1);
+    for (int row = r0; row <= r1; ++row) {
+        for (int col = c0; col <= c1; ++col)
+            visit(row * tileColumns_ + col);
     }
 }
 
 void RetainedFrame::MarkDirty(const PixelRect& r) {
-    if (r.width <= 0 || r.height <= 0)
-        return;
-    const int c0 = r.x / kTile, c1 = (r.x + r.width - 1) / kTile;
-    const int r0 = r.y / kTile, r1 = (r.y + r.height - 1) / kTile;
-    for (int row = r0; row <= r1 && row < tileRows_; ++row) {
-        for (int col = c0; col <= c1 && col < tileColumns_; ++col)
-            dirtyTiles_[static_cast<size_t>(row * tileColumns_ + col)] = 1;
+    ForTilesOf(r, [&](int tile) { dirtyTiles_[static_cast<size_t>(tile)] = 1; });
+}
+
+void RetainedFrame::CopyTile(int tile, bool toKept) {
+    const int x = (tile % tileColumns_) * kTile, y = (tile / tileColumns_) * kTile;
+    const size_t bytes = static_cast<size_t>(std::min(kTile, current_.width - x)) * 4;
+    const size_t keptPitch = static_cast<size_t>(current_.width) * 4;
+    for (int row = y; row < std::min(y + kTile, current_.height); ++row) {
+        uint8_t* picture = target_.pixels +
+                           static_cast<size_t>(row) * static_cast<size_t>(target_.pitch) +
+                           static_cast<size_t>(x) * 4;
+        uint8_t* kept =
+            kept_.data() + static_cast<size_t>(row) * keptPitch + static_cast<size_t>(x) * 4;
+        if (toKept) {
+            std::memcpy(kept, picture, bytes);
+        } else {
+            std::memcpy(picture, kept, bytes);
+        }
     }
 }
 
-void RetainedFrame::CollectDirtyRects() {
-    // Runs of dirty tiles along each row, a run joined to the same run just
-    // above it: rectangles that never overlap.
-    dirtyRects_.clear();
-    openRects_.clear();  // rects ending at the row above, by x
-    for (int row = 0; row < tileRows_; ++row) {
-        const int y = row * kTile;
-        const int height = std::min(kTile, current_.height - y);
-        const char* tiles = dirtyTiles_.data() + static_cast<size_t>(row * tileColumns_);
-        size_t scan = 0;
-        nextOpen_.clear();
-        for (int col = 0; col < tileColumns_;) {
-            if (!tiles[col]) {
-                ++col;
-                continue;
-            }
-            int end = col;
-            while (end < tileColumns_ && tiles[end])
-                ++end;
-            const int x = col * kTile;
-            const int width = std::min(end * kTile, current_.width) - x;
-            col = end;
-            while (scan < openRects_.size() && dirtyRects_[openRects_[scan]].x < x)
-                ++scan;
-            if (scan < openRects_.size() && dirtyRects_[openRects_[scan]].x == x &&
-                dirtyRects_[openRects_[scan]].width == width) {
-                dirtyRects_[openRects_[scan]].height += height;
-                nextOpen_.push_back(openRects_[scan]);
-                continue;
-            }
-            dirtyRects_.push_back({x, y, width, height});
-            nextOpen_.push_back(dirtyRects_.size() - 1);
-        }
-        std::swap(openRects_, nextOpen_);
+void RetainedFrame::FillTileClear(int tile) {
+    const int x = (tile % tileColumns_) * kTile, y = (tile / tileColumns_) * kTile;
+    const int width = std::min(kTile, current_.width - x);
+    const uint32_t clear = static_cast<uint32_t>(current_.clear.r) |
+                           static_cast<uint32_t>(current_.clear.g) << 8 |
+                           static_cast<uint32_t>(current_.clear.b) << 16 | 0xFF000000u;
+    for (int row = y; row < std::min(y + kTile, current_.height); ++row) {
+        auto* pixels = reinterpret_cast<uint32_t*>(
+            target_.pixels + static_cast<size_t>(row) * static_cast<size_t>(target_.pitch));
+        std::fill(pixels + x, pixels + x + width, clear);
     }
 }
 
@@ -285,60 +273,163 @@ void RetainedFrame::Finish() {
     open_ = false;
     const int width = current_.width, height = current_.height;
     const size_t all = static_cast<size_t>(width) * static_cast<size_t>(height);
-    bool fromScratch = !reuse_ || forget_ || !previous_.drawable ||
-                       !(previous_.clear == current_.clear) || previous_.width != width ||
-                       previous_.height != height;
+    const bool fromScratch = !reuse_ || forget_ || !previous_.drawable ||
+                             !(previous_.clear == current_.clear) || previous_.width != width ||
+                             previous_.height != height || !target_.pixels;
     forget_ = false;
     current_.drawable = true;
-    if (!fromScratch) {
-        MatchCalls();
-        tileColumns_ = (width + kTile - 1) / kTile;
-        tileRows_ = (height + kTile - 1) / kTile;
-        dirtyTiles_.assign(static_cast<size_t>(tileColumns_) * static_cast<size_t>(tileRows_), 0);
-        for (size_t p = 0; p < previous_.calls.size(); ++p) {
-            if (!previousShared_[p])
-                MarkDirty(previous_.calls[p].bounds);
-        }
-        for (size_t c = 0; c < current_.calls.size(); ++c) {
-            if (!currentShared_[c])
-                MarkDirty(current_.calls[c].bounds);
-        }
-        CollectDirtyRects();
-        size_t dirty = 0;
-        for (const PixelRect& r : dirtyRects_)
-            dirty += static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
-        fromScratch = static_cast<double>(dirty) > kRedrawAllAbove * static_cast<double>(all);
-        redrawnPixels_ = dirty;
+    const int columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
+    const size_t tiles = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    if (fromScratch || columns != tileColumns_ || rows != tileRows_) {
+        // What was kept came from other frames: keep nothing.
+        tileColumns_ = columns;
+        tileRows_ = rows;
+        kept_.assign(all * 4, 0);
+        keptCalls_.assign(tiles, {});
+        keptValid_.assign(tiles, 0);
     }
     if (fromScratch) {
+        for (Call& call : current_.calls)
+            call.id = nextId_++;
         DrawAll();
         reusedCalls_ = 0;
         redrawnPixels_ = all;
+        restoredPixels_ = 0;
         return;
     }
-    const uint32_t clear = static_cast<uint32_t>(current_.clear.r) |
-                           static_cast<uint32_t>(current_.clear.g) << 8 |
-                           static_cast<uint32_t>(current_.clear.b) << 16 | 0xFF000000u;
-    for (const PixelRect& r : dirtyRects_) {
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(
-                target_.pixels + static_cast<size_t>(y) * static_cast<size_t>(target_.pitch));
-            std::fill(row + r.x, row + r.x + r.width, clear);
-        }
+    MatchCalls();
+    for (Call& call : current_.calls) {
+        if (!call.settled)
+            call.id = nextId_++;
     }
-    reusedCalls_ = 0;
+    dirtyTiles_.assign(tiles, 0);
+    for (size_t p = 0; p < previous_.calls.size(); ++p) {
+        if (!previousShared_[p])
+            MarkDirty(previous_.calls[p].bounds);
+    }
     for (const Call& call : current_.calls) {
+        if (!call.settled)
+            MarkDirty(call.bounds);
+    }
+
+    // Walk each dirty tile's calls: do they still start with the kept ones,
+    // and which settled calls do they start with now.
+    const auto count = static_cast<uint32_t>(current_.calls.size());
+    walks_.assign(tiles, TileWalk{});
+    leading_.resize(tiles);
+    for (size_t t = 0; t < tiles; ++t) {
+        if (dirtyTiles_[t])
+            leading_[t].clear();
+    }
+    for (uint32_t c = 0; c < count; ++c) {
+        const Call& call = current_.calls[c];
+        ForTilesOf(call.bounds, [&](int tile) {
+            const auto t = static_cast<size_t>(tile);
+            if (!dirtyTiles_[t])
+                return;
+            TileWalk& walk = walks_[t];
+            const std::vector<uint64_t>& kept = keptCalls_[t];
+            if (walk.keptStillLeads && !walk.fromFound) {
+                if (walk.keptMatched < kept.size()) {
+                    if (kept[walk.keptMatched] == call.id) {
+                        ++walk.keptMatched;
+                    } else {
+                        walk.keptStillLeads = false;
+                    }
+                } else {
+                    walk.from = c;
+                    walk.fromFound = true;
+                }
+            }
+            if (!walk.unsettledFound) {
+                if (call.settled) {
+                    leading_[t].push_back(call.id);
+                } else {
+                    walk.unsettledFound = true;
+                    walk.keepAt = c;
+                }
+            }
+        });
+    }
+
+    // Fill the dirty tiles from what was kept, or the background; note the
+    // tiles that can keep a longer start.
+    tileFrom_.assign(tiles, kNever);
+    keeps_.clear();
+    size_t redrawn = 0, restored = 0;
+    for (size_t t = 0; t < tiles; ++t) {
+        if (!dirtyTiles_[t])
+            continue;
+        TileWalk& walk = walks_[t];
+        const bool useKept =
+            keptValid_[t] && walk.keptStillLeads && walk.keptMatched == keptCalls_[t].size();
+        if (useKept) {
+            CopyTile(static_cast<int>(t), false);
+            walk.from = walk.fromFound ? walk.from : count;
+        } else {
+            FillTileClear(static_cast<int>(t));
+            walk.from = 0;
+            keptValid_[t] = 0;
+        }
+        tileFrom_[t] = walk.from;
+        if (!walk.unsettledFound)
+            walk.keepAt = count;
+        if (walk.keepAt > walk.from && !leading_[t].empty())
+            keeps_.emplace_back(walk.keepAt, static_cast<int>(t));
+        const int x = static_cast<int>(t % static_cast<size_t>(tileColumns_)) * kTile;
+        const int y = static_cast<int>(t / static_cast<size_t>(tileColumns_)) * kTile;
+        const size_t pixels = static_cast<size_t>(std::min(kTile, width - x)) *
+                              static_cast<size_t>(std::min(kTile, height - y));
+        redrawn += pixels;
+        restored += useKept ? pixels : 0;
+    }
+    redrawnPixels_ = redrawn;
+    restoredPixels_ = restored;
+    std::sort(keeps_.begin(), keeps_.end());
+
+    // Draw each call on the dirty tiles it comes on, keeping each tile's
+    // pixels aside just before its first unsettled call.
+    auto keep = keeps_.begin();
+    auto keepUpTo = [&](uint32_t c) {
+        for (; keep != keeps_.end() && keep->first <= c; ++keep) {
+            const int tile = keep->second;
+            CopyTile(tile, true);
+            std::swap(keptCalls_[static_cast<size_t>(tile)], leading_[static_cast<size_t>(tile)]);
+            keptValid_[static_cast<size_t>(tile)] = 1;
+        }
+    };
+    PixelTarget target = target_;
+    target.tiles = tileFrom_.data();
+    target.tileColumns = tileColumns_;
+    reusedCalls_ = 0;
+    for (uint32_t c = 0; c < count; ++c) {
+        keepUpTo(c);
+        const Call& call = current_.calls[c];
         if (call.bounds.width <= 0)
             continue;
-        bool drawn = false;
-        for (const PixelRect& r : dirtyRects_) {
-            if (Meets(call.bounds, r)) {
-                DrawCall(current_, call, &r);
-                drawn = true;
-            }
+        // Bound the writes to the tiles it is drawn on.
+        int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+        ForTilesOf(call.bounds, [&](int tile) {
+            if (tileFrom_[static_cast<size_t>(tile)] > c)
+                return;
+            const int x = (tile % tileColumns_) * kTile, y = (tile / tileColumns_) * kTile;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + kTile);
+            bottom = std::max(bottom, y + kTile);
+        });
+        if (right < 0) {
+            ++reusedCalls_;
+            continue;
         }
-        reusedCalls_ += drawn ? 0 : 1;
+        target.writeLeft = left;
+        target.writeTop = top;
+        target.writeRight = right;
+        target.writeBottom = bottom;
+        target.tileLevel = c;
+        DrawCall(current_, call, target);
     }
+    keepUpTo(kNever);
 }
 
 void RetainedFrame::SetReuse(bool reuse) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "host/render/Renderer.h"
@@ -12,13 +13,19 @@
 namespace host {
 
 // The draw calls of an offscreen frame, kept until the next one so that a
-// frame fills again only the pixels where it can differ from the last. A pixel
-// is a function of the calls that reach it, in order: the calls both frames
-// share in the same order (the longest such run of calls) leave every pixel
-// that no other call reaches as it was. Only the rectangles of the calls that
-// came, went or changed are cleared and drawn again, with every call that
-// meets them, so the picture is the same to the byte as one drawn from
-// scratch. Calls are drawn when the frame is finished.
+// frame fills again only the pixels where it can differ from the last, and
+// there draws as few calls as it can. Calls are drawn when the frame is
+// finished, and the picture is the same to the byte as one drawn from
+// scratch:
+// - A pixel is a function of the calls that reach it, in order. The calls
+//   both frames share in the same order (the longest such run) leave every
+//   pixel no other call reaches as it was; only the tiles that the calls
+//   which came, went or changed meet are filled again.
+// - Each tile keeps aside its pixels after the calls it starts with that had
+//   not changed since the frame before (a board's ground, lots and roads
+//   under the pieces moving on them). While a tile's calls still start with
+//   those, it is filled again from that copy, and only the calls after them
+//   are drawn over it.
 class RetainedFrame {
   public:
     // The picture drawn to, unclipped; it keeps the last frame's pixels
@@ -41,10 +48,11 @@ class RetainedFrame {
     // The next frame is drawn from scratch (the pixels were changed elsewhere).
     void Forget();
 
-    // In the last finished frame: calls whose pixels were all kept, and the
-    // pixels cleared and drawn again.
+    // In the last finished frame: calls whose pixels were all kept, the
+    // pixels filled again, and those of them that started from a kept copy.
     size_t ReusedCalls() const { return reusedCalls_; }
     size_t RedrawnPixels() const { return redrawnPixels_; }
+    size_t RestoredPixels() const { return restoredPixels_; }
 
   private:
     struct Call {
@@ -52,8 +60,10 @@ class RetainedFrame {
         TextureView texture;  // rgba null: untextured
         std::shared_ptr<const void> keep;
         std::optional<PixelRect> clip;
-        PixelRect bounds;  // every pixel it may write; empty: none
-        uint64_t key = 0;  // equal calls have equal keys
+        PixelRect bounds;      // every pixel it may write; empty: none
+        uint64_t key = 0;      // equal calls have equal keys
+        uint64_t id = 0;       // the same while the call stays the same, frame to frame
+        bool settled = false;  // as in the frame before
     };
     struct Frame {
         std::vector<Vertex> vertices;
@@ -64,24 +74,43 @@ class RetainedFrame {
         bool drawable = false;  // its pixels are what its calls give
         void Clear();
     };
+    // A tile's state while a frame is finished.
+    struct TileWalk {
+        uint32_t keptMatched = 0;  // leading calls found equal to the kept ones
+        uint32_t from = 0;         // first call drawn on it
+        uint32_t keepAt = 0;       // first call not settled: keep the pixels before it
+        bool keptStillLeads = true;
+        bool fromFound = false;
+        bool unsettledFound = false;
+    };
 
     static bool Same(const Frame& a, const Call& ca, const Frame& b, const Call& cb);
-    void DrawCall(const Frame& frame, const Call& call, const PixelRect* part) const;
+    void DrawCall(const Frame& frame, const Call& call, const PixelTarget& target) const;
     void DrawAll();
-    // Marks in current_/previous_ the calls the two frames share, in order.
+    // Gives the calls the two frames share, in order, their ids from before.
     void MatchCalls();
     void MarkDirty(const PixelRect& rect);
-    void CollectDirtyRects();
+    template <class Visit>
+    void ForTilesOf(const PixelRect& rect, Visit&& visit) const;
+    void CopyTile(int tile, bool toKept);
+    void FillTileClear(int tile);
 
     PixelTarget target_;
     Frame previous_, current_;
     bool open_ = false;
     bool reuse_ = true;
     bool forget_ = false;
-    size_t reusedCalls_ = 0, redrawnPixels_ = 0;
+    uint64_t nextId_ = 1;
+    size_t reusedCalls_ = 0, redrawnPixels_ = 0, restoredPixels_ = 0;
+
+    // The kept pixels of every tile, and the calls that gave them.
+    int tileColumns_ = 0, tileRows_ = 0;
+    std::vector<uint8_t> kept_;
+    std::vector<std::vector<uint64_t>> keptCalls_;
+    std::vector<char> keptValid_;
 
     // Scratch of one frame.
-    std::vector<char> previousShared_, currentShared_;
+    std::vector<char> previousShared_;
     std::vector<std::pair<uint64_t, uint32_t>> previousKeys_;
     struct Link {
         uint32_t previous, current;
@@ -89,10 +118,11 @@ class RetainedFrame {
     };
     std::vector<Link> links_;
     std::vector<int32_t> tails_;
-    int tileColumns_ = 0, tileRows_ = 0;
     std::vector<char> dirtyTiles_;
-    std::vector<PixelRect> dirtyRects_;
-    std::vector<size_t> openRects_, nextOpen_;
+    std::vector<TileWalk> walks_;
+    std::vector<std::vector<uint64_t>> leading_;   // per tile: settled calls it starts with
+    std::vector<uint32_t> tileFrom_;               // per tile: first call drawn; max: none
+    std::vector<std::pair<uint32_t, int>> keeps_;  // (before which call, tile)
 };
 
 }  // namespace host

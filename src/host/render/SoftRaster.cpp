@@ -130,7 +130,26 @@ inline void WalkSpans(const PixelTarget& t, const Vertex& top, const Vertex& mid
             continue;
         uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) *
                                                                    static_cast<size_t>(t.pitch));
-        span(row, py, x0, x1, w0, w1);
+        if (!t.tiles) {
+            span(row, py, x0, x1, w0, w1);
+            continue;
+        }
+        // Runs of the row's tiles that are written.
+        const uint32_t* tiles = t.tiles + static_cast<size_t>(y >> kWriteTileShift) *
+                                              static_cast<size_t>(t.tileColumns);
+        for (int x = w0; x < w1;) {
+            const int tile = x >> kWriteTileShift;
+            if (tiles[tile] > t.tileLevel) {
+                x = (tile + 1) << kWriteTileShift;
+                continue;
+            }
+            int end = (tile + 1) << kWriteTileShift;
+            while (end < w1 && tiles[end >> kWriteTileShift] <= t.tileLevel)
+                end += kWriteTile;
+            end = std::min(end, w1);
+            span(row, py, x0, x1, x, end);
+            x = end;
+        }
     }
 }
 

@@ -22,7 +22,16 @@ struct PixelTarget {
     // whole would. (The clip, by contrast, is where a span starts.)
     int writeLeft = 0, writeTop = 0;
     int writeRight = 1 << 30, writeBottom = 1 << 30;
+    // With tiles: of those, only pixels in the squares of kWriteTile pixels
+    // (tileColumns to a row, from the top left) whose entry in `tiles` is at
+    // most tileLevel are written, in the same way.
+    const uint32_t* tiles = nullptr;
+    int tileColumns = 0;
+    uint32_t tileLevel = 0;
 };
+
+constexpr int kWriteTileShift = 4;
+constexpr int kWriteTile = 1 << kWriteTileShift;
 
 // Fills untextured triangles with colours blended across each one and
 // source-over alpha. Pixel centres inside a half-open span are covered, so
