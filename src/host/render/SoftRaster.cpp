@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace host {
 
 namespace {
@@ -35,6 +37,21 @@ inline void Blend(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 inline int Ceil(float v) {
     const int i = static_cast<int>(v);
     return i + (v > static_cast<float>(i) ? 1 : 0);
+}
+
+// Ceil in four lanes, the same steps: truncate, and add one where that fell
+// below.
+inline __m128i Ceil4(__m128 v) {
+    const __m128i i = _mm_cvttps_epi32(v);
+    return _mm_sub_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(v, _mm_cvtepi32_ps(i))));
+}
+inline __m128i Max4(__m128i a, __m128i b) {
+    const __m128i bigger = _mm_cmpgt_epi32(b, a);
+    return _mm_or_si128(_mm_and_si128(bigger, b), _mm_andnot_si128(bigger, a));
+}
+inline __m128i Min4(__m128i a, __m128i b) {
+    const __m128i smaller = _mm_cmplt_epi32(b, a);
+    return _mm_or_si128(_mm_and_si128(smaller, b), _mm_andnot_si128(smaller, a));
 }
 
 // Four pixels a store where the span allows; spans are most of the work.
@@ -98,6 +115,22 @@ inline float SortForScan(const Vertex* (&v)[3]) {
     return area;
 }
 
+// The next run of from..w1 on row y in written tiles: false when none is
+// left; else `from` and `to` bound it.
+inline bool NextWrittenRun(const PixelTarget& t, int y, int& from, int w1, int& to) {
+    const uint32_t* tiles =
+        t.tiles + static_cast<size_t>(y >> kWriteTileShift) * static_cast<size_t>(t.tileColumns);
+    while (from < w1 && tiles[from >> kWriteTileShift] > t.tileLevel)
+        from = ((from >> kWriteTileShift) + 1) << kWriteTileShift;
+    if (from >= w1)
+        return false;
+    to = ((from >> kWriteTileShift) + 1) << kWriteTileShift;
+    while (to < w1 && tiles[to >> kWriteTileShift] <= t.tileLevel)
+        to += kWriteTile;
+    to = std::min(to, w1);
+    return true;
+}
+
 // The one scanline walk: rows of pixel centres between the top and bottom
 // vertex, each spanning from the left edge to the right edge (half-open both
 // ways), clipped to the target. `span(row, py, x0, x1, w0, w1)` fills one
@@ -116,39 +149,43 @@ inline void WalkSpans(const PixelTarget& t, const Vertex& top, const Vertex& mid
     const bool midOnLeft = area <= 0;
     const float upperSlope = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0.0f;
     const float lowerSlope = bottom.y > mid.y ? (bottom.x - mid.x) / (bottom.y - mid.y) : 0.0f;
-    for (int y = yStart; y < yEnd; ++y) {
-        const float py = static_cast<float>(y) + 0.5f;
-        const float xLong = top.x + (py - top.y) * longSlope;
-        const float xShort =
-            py < mid.y ? top.x + (py - top.y) * upperSlope : mid.x + (py - mid.y) * lowerSlope;
-        const int x0 = std::max(xMin, Ceil((midOnLeft ? xShort : xLong) - 0.5f));
-        const int x1 = std::min(xMax, Ceil((midOnLeft ? xLong : xShort) - 0.5f));
-        if (x0 >= x1)
-            continue;
-        const int w0 = std::max(x0, writeMin), w1 = std::min(x1, writeMax);
-        if (w0 >= w1)
-            continue;
-        uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) *
-                                                                   static_cast<size_t>(t.pitch));
-        if (!t.tiles) {
-            span(row, py, x0, x1, w0, w1);
-            continue;
-        }
-        // Runs of the row's tiles that are written.
-        const uint32_t* tiles = t.tiles + static_cast<size_t>(y >> kWriteTileShift) *
-                                              static_cast<size_t>(t.tileColumns);
-        for (int x = w0; x < w1;) {
-            const int tile = x >> kWriteTileShift;
-            if (tiles[tile] > t.tileLevel) {
-                x = (tile + 1) << kWriteTileShift;
+    // Four rows at a time, the span ends come from the same float steps as
+    // one row at a time would take (lane by lane, no fused multiply-add).
+    const __m128 half = _mm_set1_ps(0.5f), topX = _mm_set1_ps(top.x), topY = _mm_set1_ps(top.y);
+    const __m128 midX = _mm_set1_ps(mid.x), midY = _mm_set1_ps(mid.y);
+    const __m128 longStep = _mm_set1_ps(longSlope), upperStep = _mm_set1_ps(upperSlope),
+                 lowerStep = _mm_set1_ps(lowerSlope);
+    const __m128i low = _mm_set1_epi32(xMin), high = _mm_set1_epi32(xMax);
+    alignas(16) int32_t starts[4], ends[4];
+    for (int y4 = yStart; y4 < yEnd; y4 += 4) {
+        const __m128 py4 =
+            _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(y4, y4 + 1, y4 + 2, y4 + 3)), half);
+        const __m128 xLong = _mm_add_ps(topX, _mm_mul_ps(_mm_sub_ps(py4, topY), longStep));
+        const __m128 xUpper = _mm_add_ps(topX, _mm_mul_ps(_mm_sub_ps(py4, topY), upperStep));
+        const __m128 xLower = _mm_add_ps(midX, _mm_mul_ps(_mm_sub_ps(py4, midY), lowerStep));
+        const __m128 upper = _mm_cmplt_ps(py4, midY);
+        const __m128 xShort = _mm_or_ps(_mm_and_ps(upper, xUpper), _mm_andnot_ps(upper, xLower));
+        _mm_store_si128(reinterpret_cast<__m128i*>(starts),
+                        Max4(low, Ceil4(_mm_sub_ps(midOnLeft ? xShort : xLong, half))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(ends),
+                        Min4(high, Ceil4(_mm_sub_ps(midOnLeft ? xLong : xShort, half))));
+        for (int k = 0; k < 4 && y4 + k < yEnd; ++k) {
+            const int y = y4 + k;
+            const int x0 = starts[k], x1 = ends[k];
+            if (x0 >= x1)
                 continue;
+            const int w0 = std::max(x0, writeMin), w1 = std::min(x1, writeMax);
+            if (w0 >= w1)
+                continue;
+            const float py = static_cast<float>(y) + 0.5f;
+            uint32_t* row = reinterpret_cast<uint32_t*>(
+                t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch));
+            // One span without tiles; with them, its runs in written tiles.
+            for (int from = w0, to = w1; from < w1; from = to) {
+                if (t.tiles && !NextWrittenRun(t, y, from, w1, to))
+                    break;
+                span(row, py, x0, x1, from, to);
             }
-            int end = (tile + 1) << kWriteTileShift;
-            while (end < w1 && tiles[end >> kWriteTileShift] <= t.tileLevel)
-                end += kWriteTile;
-            end = std::min(end, w1);
-            span(row, py, x0, x1, x, end);
-            x = end;
         }
     }
 }
