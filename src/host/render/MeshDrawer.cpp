@@ -487,6 +487,11 @@ void MeshDrawer::Order(const Vec3& cameraPosition) {
             ready.push(i);
     }
     std::vector<char> done(n, 0);
+    // For cycles: every shape farthest first, made when the first one comes
+    // (a shape once drawn stays drawn, so a cursor walks it once).
+    std::vector<uint32_t> farthestFirst;
+    size_t cursor = 0;
+    bool depthsOrdered = true;  // no depth is NaN
     while (order_.size() < n) {
         uint32_t next = 0;
         if (!ready.empty()) {
@@ -495,11 +500,28 @@ void MeshDrawer::Order(const Vec3& cameraPosition) {
             if (done[next])
                 continue;
         } else {
-            bool found = false;
-            for (uint32_t i = 0; i < n; ++i) {
-                if (!done[i] && (!found || farther(next, i))) {
-                    next = i;
-                    found = true;
+            if (farthestFirst.empty() && depthsOrdered) {
+                depthsOrdered = std::none_of(items_.begin(), items_.end(), [](const Item& item) {
+                    return item.depth != item.depth;
+                });
+                if (depthsOrdered) {
+                    farthestFirst.resize(n);
+                    std::iota(farthestFirst.begin(), farthestFirst.end(), 0u);
+                    std::sort(farthestFirst.begin(), farthestFirst.end(),
+                              [&](uint32_t a, uint32_t b) { return farther(b, a); });
+                }
+            }
+            if (depthsOrdered) {
+                while (done[farthestFirst[cursor]])
+                    ++cursor;
+                next = farthestFirst[cursor];
+            } else {
+                bool found = false;
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (!done[i] && (!found || farther(next, i))) {
+                        next = i;
+                        found = true;
+                    }
                 }
             }
         }
