@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "host/core/Runtime.h"
+#include "host/physics/Camera.h"
+#include "host/render/MeshRenderer.h"
+#include "host/render/SceneDrawer.h"
 #include "host/render/SdlRenderer.h"
+#include "host/tween/Tweens.h"
 
 namespace host {
 namespace {
@@ -271,6 +276,92 @@ TEST(RenderReuse, MovingPiecesGiveTheSamePixelsAsDrawingEverything) {
     EXPECT_GT(partial, kFrames / 2) << "most frames were drawn from scratch";
     EXPECT_GT(reusedCalls, 0u);
     EXPECT_GT(restored, 0u) << "no tile started from its kept pixels";
+}
+
+MeshRenderer* AddShape(Runtime& runtime, Node* parent, const char* mesh, Vec3 at, Vec3 size,
+                       Color color) {
+    Node* node = runtime.CreateNode("Shape", parent);
+    node->SetLocalPosition(at);
+    auto* renderer = node->AddComponent<MeshRenderer>();
+    renderer->mesh = mesh;
+    renderer->size = size;
+    renderer->radius = 0.1f;
+    renderer->Materials().resize(1);
+    renderer->Materials()[0].SetColor("_BaseColor", color);
+    return renderer;
+}
+
+// A board in perspective, as the game draws it: ground, lots with glowing
+// highlights, vehicles with shadows and passengers hopping on them, one of
+// them pulsing. Frame by frame the kept pixels give what drawing it all does.
+TEST(RenderReuse, AMovingBoardGivesTheSamePixelsAsDrawingEverything) {
+    Runtime runtime;
+    runtime.SetScreenSize(270, 480);
+    Node* cameraNode = runtime.CreateNode("Main Camera");
+    cameraNode->SetPosition({0, 17.5f, -9.5f});
+    cameraNode->SetEulerAngles({60, 0, 0});
+    auto* camera = cameraNode->AddComponent<Camera>();
+    camera->fieldOfView = 40;
+    camera->markedMain = true;
+    AddShape(runtime, nullptr, "box", {0, -0.06f, 0}, {26, 0.1f, 18.5f}, {0.55f, 0.75f, 0.42f, 1});
+    for (int i = 0; i < 12; ++i) {
+        Node* lot = runtime.CreateNode("Lot");
+        lot->SetLocalPosition({-3.75f + 1.5f * static_cast<float>(i % 6), 0,
+                               -2.0f + 2.6f * static_cast<float>(i / 6)});
+        MeshRenderer* base = AddShape(runtime, lot, "box", {0, 0, 0}, {1.38f, 0.05f, 2.48f},
+                                      {0.36f, 0.39f, 0.44f, 1});
+        base->overlayFeather = 0.4f;
+        base->Materials().resize(2);
+        base->Materials()[1].SetColor("_BaseColor", {1, 1, 1, 0});
+        if (i % 4 == 0) {
+            tweens::To<float>([base] { return base->EffectiveColor(1, "_BaseColor").a; },
+                              [base](float a) {
+                                  base->SetPropertyColor(1, "_BaseColor", {1, 1, 1, a});
+                              },
+                              0.45f, 0.4f)
+                .SetLoops(-1, LoopType::Yoyo)
+                .SetTarget(base);
+        }
+        if (i % 3 == 2)
+            continue;
+        Node* vehicle = runtime.CreateNode("Vehicle", lot);
+        MeshRenderer* body = AddShape(runtime, vehicle, "roundedBox", {0, 0.2f, 0},
+                                      {1.14f, 0.26f, 2.28f}, {1, 0.75f, 0.18f, 1});
+        body->castShadow = true;
+        for (int s = 0; s < 4; ++s) {
+            Node* passenger = runtime.CreateNode("Passenger", vehicle);
+            passenger->SetLocalPosition({0, 0.5f, 0.45f - 0.4f * static_cast<float>(s)});
+            AddShape(runtime, passenger, "capsule", {0, 0.16f, 0}, {0.36f, 0.32f, 0.31f},
+                     {0.2f + 0.2f * static_cast<float>(s), 0.5f, 0.9f, 1});
+            if (s == i % 4)
+                tweens::LocalJump(passenger, passenger->LocalPosition(), 1.0f, 1, 0.5f)
+                    .SetLoops(-1, LoopType::Restart);
+        }
+        if (i == 4)
+            tweens::Scale(vehicle, 1.06f, 0.15f).SetLoops(-1, LoopType::Yoyo);
+    }
+    runtime.Step(1.0f / 60);
+
+    auto reusing = SdlRenderer::CreateOffscreen(270, 480);
+    auto plain = SdlRenderer::CreateOffscreen(270, 480);
+    ASSERT_TRUE(reusing && plain);
+    plain->SetReuseUnchangedPixels(false);
+    SceneDrawer reusingDrawer, plainDrawer;
+    size_t partial = 0, restored = 0;
+    constexpr int kFrames = 90;
+    for (int f = 0; f < kFrames; ++f) {
+        runtime.Step(1.0f / 60);
+        reusingDrawer.Draw(runtime, *reusing, nullptr);
+        plainDrawer.Draw(runtime, *plain, nullptr);
+        const auto a = reusing->ReadPixels();
+        const auto b = plain->ReadPixels();
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->rgba, b->rgba) << "frame " << f;
+        partial += reusing->RedrawnPixels() < static_cast<size_t>(270 * 480) ? 1 : 0;
+        restored += reusing->RestoredPixels();
+    }
+    EXPECT_GT(partial, kFrames / 2);
+    EXPECT_GT(restored, 0u);
 }
 
 }  // namespace

@@ -66,24 +66,28 @@ inline void FillSpan(uint32_t* row, int x0, int x1, uint32_t packed) {
         row[x] = packed;
 }
 
-// One colour blended over a span, four pixels a step: Mix lane by lane
-// (shadows and glows are wide translucent patches).
+// One colour blended over a span, four pixels a step: Mix channel by channel
+// in 16-bit lanes, where it fits (a channel times a weight is under 2^16),
+// with the same result (shadows and glows are wide translucent patches).
 inline void BlendSpan(uint32_t* row, int x0, int x1, uint32_t packed, uint32_t alpha) {
     const uint32_t wq = alpha + (alpha >> 7), wp = 256 - wq;
     const uint32_t srcRb = (packed & 0x00FF00FFu) * wq;
     const uint32_t srcGa = ((packed >> 8) & 0x00FF00FFu) * wq;
     int x = x0;
-    const Pixels4 rbMask = {0x00FF00FFu, 0x00FF00FFu, 0x00FF00FFu, 0x00FF00FFu};
-    const Pixels4 gaMask = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
-    const Pixels4 opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-    const Pixels4 sRb = {srcRb, srcRb, srcRb, srcRb}, sGa = {srcGa, srcGa, srcGa, srcGa};
+    const __m128i zero = _mm_setzero_si128(),
+                  opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(wp));
+    auto lane = [](uint32_t v) { return static_cast<int16_t>(v & 0xFFFFu); };
+    const int16_t r = lane(srcRb), g = lane(srcGa), b = lane(srcRb >> 16), a = lane(srcGa >> 16);
+    const __m128i source = _mm_setr_epi16(r, g, b, a, r, g, b, a);
     for (; x + 4 <= x1; x += 4) {
-        Pixels4 p;
-        std::memcpy(&p, row + x, sizeof p);
-        const Pixels4 rb = (((p & rbMask) * wp + sRb) >> 8) & rbMask;
-        const Pixels4 ga = (((p >> 8) & rbMask) * wp + sGa) & gaMask;
-        const Pixels4 out = rb | ga | opaque;
-        std::memcpy(row + x, &out, sizeof out);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), weight), source), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), weight), source), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                         _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
     }
     for (; x < x1; ++x) {
         const uint32_t p = row[x];
