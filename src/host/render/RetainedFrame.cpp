@@ -399,7 +399,6 @@ void RetainedFrame::Finish() {
         }
     };
     PixelTarget target = target_;
-    target.tiles = tileFrom_.data();
     target.tileColumns = tileColumns_;
     reusedCalls_ = 0;
     for (uint32_t c = 0; c < count; ++c) {
@@ -409,9 +408,12 @@ void RetainedFrame::Finish() {
             continue;
         // Bound the writes to the tiles it is drawn on.
         int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+        bool someSkipped = false;
         ForTilesOf(call.bounds, [&](int tile) {
-            if (tileFrom_[static_cast<size_t>(tile)] > c)
+            if (tileFrom_[static_cast<size_t>(tile)] > c) {
+                someSkipped = true;
                 return;
+            }
             const int x = (tile % tileColumns_) * kTile, y = (tile / tileColumns_) * kTile;
             left = std::min(left, x);
             top = std::min(top, y);
@@ -427,6 +429,8 @@ void RetainedFrame::Finish() {
         target.writeRight = right;
         target.writeBottom = bottom;
         target.tileLevel = c;
+        // Drawn on every tile it meets, the bounds alone will do.
+        target.tiles = someSkipped ? tileFrom_.data() : nullptr;
         DrawCall(current_, call, target);
     }
     keepUpTo(kNever);

@@ -54,16 +54,21 @@ inline __m128i Min4(__m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(smaller, b), _mm_andnot_si128(smaller, a));
 }
 
-// Four pixels a store where the span allows; spans are most of the work.
-typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+// Four pixels a step where the span allows; spans are most of the work.
 
 inline void FillSpan(uint32_t* row, int x0, int x1, uint32_t packed) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(packed));
+    if (x1 - x0 < 4) {
+        for (int x = x0; x < x1; ++x)
+            row[x] = packed;
+        return;
+    }
     int x = x0;
-    const Pixels4 four = {packed, packed, packed, packed};
     for (; x + 4 <= x1; x += 4)
-        std::memcpy(row + x, &four, sizeof four);
-    for (; x < x1; ++x)
-        row[x] = packed;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
+    // The last pixels again with the four before them: the same colour.
+    if (x < x1)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x1 - 4), four);
 }
 
 // One colour blended over a span, four pixels a step: Mix channel by channel
@@ -104,6 +109,76 @@ struct Fixed {
 inline Fixed ToFixed(float start, float step) {
     return {static_cast<int32_t>(std::clamp(start, 0.0f, 255.0f) * 65536.0f),
             static_cast<int32_t>(step * 65536.0f)};
+}
+
+// Four pixels a step of an opaque colour ramp from x0, as many as fit in
+// x0..x1: each pixel as the one-at-a-time loop packs it. Returns where it
+// stopped.
+inline int RampColour(uint32_t* row, int x0, int x1, const Fixed& r, const Fixed& g,
+                      const Fixed& b) {
+    auto start = [](const Fixed& f) {
+        const auto v = static_cast<uint32_t>(f.value), s = static_cast<uint32_t>(f.step);
+        return _mm_setr_epi32(static_cast<int>(v), static_cast<int>(v + s),
+                              static_cast<int>(v + 2 * s), static_cast<int>(v + 3 * s));
+    };
+    __m128i rv = start(r), gv = start(g), bv = start(b);
+    const __m128i rs = _mm_set1_epi32(static_cast<int>(4 * static_cast<uint32_t>(r.step)));
+    const __m128i gs = _mm_set1_epi32(static_cast<int>(4 * static_cast<uint32_t>(g.step)));
+    const __m128i bs = _mm_set1_epi32(static_cast<int>(4 * static_cast<uint32_t>(b.step)));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i out = _mm_or_si128(
+            _mm_or_si128(_mm_srai_epi32(rv, 16), _mm_slli_epi32(_mm_srai_epi32(gv, 16), 8)),
+            _mm_or_si128(_mm_slli_epi32(_mm_srai_epi32(bv, 16), 16), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+        rv = _mm_add_epi32(rv, rs);
+        gv = _mm_add_epi32(gv, gs);
+        bv = _mm_add_epi32(bv, bs);
+    }
+    return x;
+}
+
+// Four pixels a step of one colour over an alpha ramp from x0: a pixel at
+// alpha 0 stays, one at 255 (or out of range) takes the colour, the rest mix
+// as Mix does, channel by channel in 16-bit lanes. Returns where it stopped.
+inline int RampAlpha(uint32_t* row, int x0, int x1, const Fixed& alpha, uint32_t rgbPacked) {
+    const auto v = static_cast<uint32_t>(alpha.value), s = static_cast<uint32_t>(alpha.step);
+    __m128i av = _mm_setr_epi32(static_cast<int>(v), static_cast<int>(v + s),
+                                static_cast<int>(v + 2 * s), static_cast<int>(v + 3 * s));
+    const __m128i as = _mm_set1_epi32(static_cast<int>(4 * s));
+    const __m128i zero = _mm_setzero_si128(),
+                  opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i full = _mm_set1_epi32(256), top = _mm_set1_epi32(254);
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgbPacked)), zero);
+    const __m128i all = _mm_set1_epi16(256);
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i ai = _mm_srai_epi32(av, 16);
+        av = _mm_add_epi32(av, as);
+        // As unsigned, at least 255: negative or above 254.
+        const __m128i isFull = _mm_or_si128(_mm_cmplt_epi32(ai, zero), _mm_cmpgt_epi32(ai, top));
+        const __m128i isNone = _mm_cmpeq_epi32(ai, zero);
+        const __m128i weight =
+            _mm_or_si128(_mm_and_si128(isFull, full),
+                         _mm_andnot_si128(isFull, _mm_add_epi32(ai, _mm_srli_epi32(ai, 7))));
+        const __m128i w16 = _mm_packs_epi32(weight, weight);
+        const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+        const __m128i wLo = _mm_unpacklo_epi32(pairs, pairs),
+                      wHi = _mm_unpackhi_epi32(pairs, pairs);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        auto mix = [&](__m128i p16, __m128i w) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p16, _mm_sub_epi16(all, w)),
+                                                _mm_mullo_epi16(colour, w)),
+                                  8);
+        };
+        const __m128i mixed = _mm_or_si128(_mm_packus_epi16(mix(_mm_unpacklo_epi8(p, zero), wLo),
+                                                            mix(_mm_unpackhi_epi8(p, zero), wHi)),
+                                           opaque);
+        const __m128i out = _mm_or_si128(_mm_and_si128(isNone, p), _mm_andnot_si128(isNone, mixed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+    }
+    return x;
 }
 
 // Orders the corners top to bottom and returns twice the signed area.
@@ -296,7 +371,13 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
             };
             if (alphaOnly) {
                 Fixed alpha = channelAlongSpan(3);
-                for (int x = w0; x < w1; ++x, alpha.value += alpha.step) {
+                int x = w0;
+                if (w1 - w0 >= 4)
+                    x = RampAlpha(row, w0, w1, alpha, rgbPacked);
+                alpha.value = static_cast<int32_t>(static_cast<uint32_t>(alpha.value) +
+                                                   static_cast<uint32_t>(alpha.step) *
+                                                       static_cast<uint32_t>(x - w0));
+                for (; x < w1; ++x, alpha.value += alpha.step) {
                     const auto ai = static_cast<uint32_t>(alpha.value >> 16);
                     if (ai >= 255) {
                         row[x] = rgbPacked;
@@ -308,7 +389,15 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
             }
             if (opaque) {
                 Fixed r = channelAlongSpan(0), g = channelAlongSpan(1), b = channelAlongSpan(2);
-                for (int x = w0; x < w1; ++x) {
+                int x = w0;
+                if (w1 - w0 >= 4) {
+                    x = RampColour(row, w0, w1, r, g, b);
+                    for (Fixed* f : {&r, &g, &b})
+                        f->value = static_cast<int32_t>(static_cast<uint32_t>(f->value) +
+                                                        static_cast<uint32_t>(f->step) *
+                                                            static_cast<uint32_t>(x - w0));
+                }
+                for (; x < w1; ++x) {
                     row[x] = Pack(static_cast<uint32_t>(r.value >> 16),
                                   static_cast<uint32_t>(g.value >> 16),
                                   static_cast<uint32_t>(b.value >> 16), 255);
