@@ -346,13 +346,15 @@ TEST(RenderReuse, AMovingBoardGivesTheSamePixelsAsDrawingEverything) {
     auto plain = SdlRenderer::CreateOffscreen(270, 480);
     ASSERT_TRUE(reusing && plain);
     plain->SetReuseUnchangedPixels(false);
-    SceneDrawer reusingDrawer, plainDrawer;
+    // The plain side starts every frame with a new drawer: nothing of the
+    // last frame kept there either.
+    SceneDrawer reusingDrawer;
     size_t partial = 0, restored = 0;
     constexpr int kFrames = 90;
     for (int f = 0; f < kFrames; ++f) {
         runtime.Step(1.0f / 60);
         reusingDrawer.Draw(runtime, *reusing, nullptr);
-        plainDrawer.Draw(runtime, *plain, nullptr);
+        SceneDrawer().Draw(runtime, *plain, nullptr);
         const auto a = reusing->ReadPixels();
         const auto b = plain->ReadPixels();
         ASSERT_TRUE(a && b);
