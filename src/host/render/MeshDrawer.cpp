@@ -456,14 +456,22 @@ void MeshDrawer::Order(const Vec3& cameraPosition) {
     std::sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) {
         return items_[a].screenMin.x < items_[b].screenMin.x;
     });
+    // Their screen boxes side by side in that order, for the sweep.
+    sweep_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Item& item = items_[byX[i]];
+        sweep_[i] = {item.screenMin.x, item.screenMax.x, item.screenMin.y, item.screenMax.y};
+    }
     for (size_t a = 0; a < n; ++a) {
-        const Item& first = items_[byX[a]];
+        const std::array<float, 4> box = sweep_[a];
         for (size_t b = a + 1; b < n; ++b) {
-            const Item& second = items_[byX[b]];
-            if (second.screenMin.x > first.screenMax.x)
+            const std::array<float, 4>& other = sweep_[b];
+            if (other[0] > box[1])
                 break;
-            if (second.screenMin.y > first.screenMax.y || second.screenMax.y < first.screenMin.y)
+            if (other[2] > box[3] || other[3] < box[2])
                 continue;
+            const Item& first = items_[byX[a]];
+            const Item& second = items_[byX[b]];
             const int verdict =
                 DrawFirst(first.boxMin, first.boxMax, second.boxMin, second.boxMax, cameraPosition);
             if (verdict > 0) {

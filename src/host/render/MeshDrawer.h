@@ -89,6 +89,7 @@ class MeshDrawer {
     std::vector<Item> items_;
     std::vector<size_t> order_;
     std::vector<std::vector<uint32_t>> after_;  // scratch: edges of the ordering
+    std::vector<std::array<float, 4>> sweep_;   // scratch: screen boxes, x then y bounds
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Vec3> screen_;
