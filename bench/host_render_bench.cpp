@@ -232,6 +232,11 @@ void BM_DrawBusyBoardOffscreen(benchmark::State& state) {
     state.counters["shapes"] = static_cast<double>(drawer.meshes.LastShapeCount());
     // Leading draw calls taken from the kept pixels (unchanged since the last frame).
     state.counters["reused_calls"] = static_cast<double>(renderer->ReusedCalls());
+    // Share of the picture filled again in the last frame.
+    state.counters["restored_share"] =
+        static_cast<double>(renderer->RestoredPixels()) / (540.0 * 960.0);
+    state.counters["redrawn_share"] =
+        static_cast<double>(renderer->RedrawnPixels()) / (540.0 * 960.0);
 }
 BENCHMARK(BM_DrawBusyBoardOffscreen)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,78 @@ TEST(SoftRaster, IndicesOutOfRangeAreSkipped) {
     const std::vector<uint32_t> indices{0, 1, 9, 0, 1, 2};
     FillTriangles(picture.Target(), vertices, indices);
     EXPECT_EQ(picture.Mask(), "###.\n##..\n#...\n....\n");
+}
+
+// A part of a picture drawn again with writes bounded to it must come out as
+// drawing the whole gives it, however the bound cuts the spans: colours
+// stepped along a span, alpha ramps, clamped ramps, textures sampled
+// bilinearly or one to one, under a clip or not.
+TEST(SoftRaster, WritingOnlyAPartGivesThatPartAsDrawingTheWhole) {
+    constexpr int kW = 48, kH = 40;
+    std::mt19937 rng(5);
+    auto coord = [&rng](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    auto byte = [&rng] { return static_cast<uint8_t>(rng() % 256); };
+    auto colour = [&] {
+        const unsigned kind = rng() % 3;
+        return Rgba8{byte(), byte(), byte(), kind == 0 ? uint8_t{255} : byte()};
+    };
+    std::vector<uint8_t> texels(5 * 3 * 4);
+    for (uint8_t& t : texels)
+        t = byte();
+    const TextureView texture{texels.data(), 5, 3};
+    size_t written = 0;
+    for (int round = 0; round < 400; ++round) {
+        // Two triangles of a quad or fan, some of them far beyond the picture.
+        const float reach = round % 10 == 0 ? 400.0f : 60.0f;
+        std::vector<Vertex> vertices;
+        for (int i = 0; i < 4; ++i) {
+            vertices.push_back(V(coord(-reach / 4, reach), coord(-reach / 4, reach), colour(),
+                                 coord(-0.5f, 1.5f), coord(-0.5f, 1.5f)));
+        }
+        if (round % 3 == 0) {
+            // One colour and alpha ramp only, or a text-like 1:1 quad.
+            for (Vertex& v : vertices)
+                v.color = {vertices[0].color.r, vertices[0].color.g, vertices[0].color.b,
+                           v.color.a};
+        }
+        const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
+        const bool textured = round % 4 == 1;
+        Picture whole(kW, kH);
+        for (size_t i = 0; i < whole.pixels.size(); ++i)
+            whole.pixels[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7 + round);
+        Picture part = whole;
+        const Picture before = whole;
+        PixelTarget wt = whole.Target(), pt = part.Target();
+        if (round % 5 == 2) {
+            wt.clipLeft = pt.clipLeft = static_cast<int>(rng() % 20);
+            wt.clipTop = pt.clipTop = static_cast<int>(rng() % 20);
+            wt.clipRight = pt.clipRight = wt.clipLeft + static_cast<int>(rng() % 30);
+            wt.clipBottom = pt.clipBottom = wt.clipTop + static_cast<int>(rng() % 30);
+        }
+        pt.writeLeft = static_cast<int>(rng() % kW);
+        pt.writeTop = static_cast<int>(rng() % kH);
+        pt.writeRight = pt.writeLeft + 1 + static_cast<int>(rng() % kW);
+        pt.writeBottom = pt.writeTop + 1 + static_cast<int>(rng() % kH);
+        if (textured) {
+            FillTexturedTriangles(wt, vertices, indices, texture);
+            FillTexturedTriangles(pt, vertices, indices, texture);
+        } else {
+            FillTriangles(wt, vertices, indices);
+            FillTriangles(pt, vertices, indices);
+        }
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const bool inside = x >= pt.writeLeft && x < pt.writeRight && y >= pt.writeTop &&
+                                    y < pt.writeBottom;
+                const Rgba8 expected = inside ? whole.At(x, y) : before.At(x, y);
+                ASSERT_EQ(part.At(x, y), expected) << "round " << round << " at " << x << "," << y;
+                written += inside && !(whole.At(x, y) == before.At(x, y)) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(written, 10000u) << "the bounded draws wrote hardly anything";
 }
 
 }  // namespace

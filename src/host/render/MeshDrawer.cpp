@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <queue>
@@ -162,7 +164,7 @@ void MeshDrawer::Draw(Runtime& runtime, Renderer& renderer) {
             outlined.push_back(item.outline);
             EmitOutline(renderer, *item.outline, project);
         }
-        EmitShape(renderer, item, project, *camera);
+        EmitShape(renderer, index, project, *camera);
     }
     lastShapes_ = order_.size();
     DrawLabels(runtime, renderer, *camera, project);
@@ -454,14 +456,22 @@ void MeshDrawer::Order(const Vec3& cameraPosition) {
     std::sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) {
         return items_[a].screenMin.x < items_[b].screenMin.x;
     });
+    // Their screen boxes side by side in that order, for the sweep.
+    sweep_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Item& item = items_[byX[i]];
+        sweep_[i] = {item.screenMin.x, item.screenMax.x, item.screenMin.y, item.screenMax.y};
+    }
     for (size_t a = 0; a < n; ++a) {
-        const Item& first = items_[byX[a]];
+        const std::array<float, 4> box = sweep_[a];
         for (size_t b = a + 1; b < n; ++b) {
-            const Item& second = items_[byX[b]];
-            if (second.screenMin.x > first.screenMax.x)
+            const std::array<float, 4>& other = sweep_[b];
+            if (other[0] > box[1])
                 break;
-            if (second.screenMin.y > first.screenMax.y || second.screenMax.y < first.screenMin.y)
+            if (other[2] > box[3] || other[3] < box[2])
                 continue;
+            const Item& first = items_[byX[a]];
+            const Item& second = items_[byX[b]];
             const int verdict =
                 DrawFirst(first.boxMin, first.boxMax, second.boxMin, second.boxMax, cameraPosition);
             if (verdict > 0) {
@@ -487,6 +497,11 @@ void MeshDrawer::Order(const Vec3& cameraPosition) {
             ready.push(i);
     }
     std::vector<char> done(n, 0);
+    // For cycles: every shape farthest first, made when the first one comes
+    // (a shape once drawn stays drawn, so a cursor walks it once).
+    std::vector<uint32_t> farthestFirst;
+    size_t cursor = 0;
+    bool depthsOrdered = true;  // no depth is NaN
     while (order_.size() < n) {
         uint32_t next = 0;
         if (!ready.empty()) {
@@ -495,11 +510,28 @@ void MeshDrawer::Order(const Vec3& cameraPosition) {
             if (done[next])
                 continue;
         } else {
-            bool found = false;
-            for (uint32_t i = 0; i < n; ++i) {
-                if (!done[i] && (!found || farther(next, i))) {
-                    next = i;
-                    found = true;
+            if (farthestFirst.empty() && depthsOrdered) {
+                depthsOrdered = std::none_of(items_.begin(), items_.end(), [](const Item& item) {
+                    return item.depth != item.depth;
+                });
+                if (depthsOrdered) {
+                    farthestFirst.resize(n);
+                    std::iota(farthestFirst.begin(), farthestFirst.end(), 0u);
+                    std::sort(farthestFirst.begin(), farthestFirst.end(),
+                              [&](uint32_t a, uint32_t b) { return farther(b, a); });
+                }
+            }
+            if (depthsOrdered) {
+                while (done[farthestFirst[cursor]])
+                    ++cursor;
+                next = farthestFirst[cursor];
+            } else {
+                bool found = false;
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (!done[i] && (!found || farther(next, i))) {
+                        next = i;
+                        found = true;
+                    }
                 }
             }
         }
@@ -512,8 +544,9 @@ void MeshDrawer::Order(const Vec3& cameraPosition) {
     }
 }
 
-void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector& project,
+void MeshDrawer::EmitShape(Renderer& renderer, size_t index, const Projector& project,
                            const Camera& camera) {
+    const Item& item = items_[index];
     if (item.shadow >= 0) {
         EmitShadow(renderer, item, project);
         return;
@@ -525,6 +558,66 @@ void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector
             log::Warning("No mesh shape '{}'; drawing a box", meshRenderer.mesh);
         mesh = FindUnitMesh("box");
     }
+    // Everything the corners come from; the same as the last frame's shape in
+    // this place, they are the same corners.
+    const Color base = MaterialColor(meshRenderer, 0);
+    std::array<float, kCornerInputs> inputs;
+    {
+        float* in = inputs.data();
+        auto put = [&in](const float* values, size_t n) {
+            std::copy(values, values + n, in);
+            in += n;
+        };
+        put(&item.model[0][0], 16);
+        put(&project.viewProjection[0][0], 16);
+        put(&lightDirection.x, 3);
+        put(&base.r, 4);
+        const float rest[] = {project.width,
+                              project.height,
+                              frontSign_,
+                              camera.nearClip,
+                              camera.orthographic ? 1.0f : 0.0f,
+                              item.behind ? 1.0f : 0.0f,
+                              ambient,
+                              meshRenderer.bottomShade};
+        put(rest, std::size(rest));
+    }
+    if (corners_.size() < items_.size())
+        corners_.resize(items_.size());
+    Corners& kept = corners_[index];
+    if (kept.mesh != mesh || std::memcmp(kept.inputs.data(), inputs.data(), sizeof inputs) != 0) {
+        MakeCorners(*mesh, item, base, project, camera);
+        kept.mesh = mesh;
+        kept.inputs = inputs;
+        kept.vertices.assign(vertices_.begin(), vertices_.end());
+        kept.indices.assign(indices_.begin(), indices_.end());
+    }
+    if (kept.indices.empty())
+        return;
+    const std::string& label = meshRenderer.Node().Name();
+    renderer.DrawTriangles(kept.vertices, kept.indices, nullptr, label);
+
+    // Further materials lay over the first, unlit: a highlight's tint.
+    for (size_t m = 1; m < meshRenderer.Materials().size(); ++m) {
+        const Color overlay = MaterialColor(meshRenderer, m);
+        if (overlay.a <= 0.002f)
+            continue;
+        if (meshRenderer.overlayFeather > 0) {
+            EmitOverlay(renderer, item, project, overlay);
+            continue;
+        }
+        const Rgba8 tint = ToRgba8(overlay);
+        vertices_.assign(kept.vertices.begin(), kept.vertices.end());
+        for (Vertex& v : vertices_)
+            v.color = tint;
+        renderer.DrawTriangles(vertices_, kept.indices, nullptr, label);
+    }
+}
+
+void MeshDrawer::MakeCorners(const UnitMesh& shape, const Item& item, const Color& base,
+                             const Projector& project, const Camera& camera) {
+    const UnitMesh* mesh = &shape;
+    const MeshRenderer& meshRenderer = *item.renderer;
     const glm::mat3 linear(item.model);
     const float det = glm::determinant(linear);
     // A flat axis has no inverse; its shading barely matters.
@@ -538,7 +631,6 @@ void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector
     const float topShade = std::max(ambient + (1 - ambient) * std::max(0.0f, light.y), 1e-3f);
     const Mat4 mvp = project.viewProjection * item.model;
 
-    const Color base = MaterialColor(meshRenderer, 0);
     const float bottomShade = std::clamp(meshRenderer.bottomShade, 0.0f, 1.0f);
     const size_t count = mesh->positions.size();
     screen_.resize(count);
@@ -590,25 +682,6 @@ void MeshDrawer::EmitShape(Renderer& renderer, const Item& item, const Projector
                 continue;
         }
         indices_.insert(indices_.end(), {a, b, c});
-    }
-    if (indices_.empty())
-        return;
-    const std::string& label = meshRenderer.Node().Name();
-    renderer.DrawTriangles(vertices_, indices_, nullptr, label);
-
-    // Further materials lay over the first, unlit: a highlight's tint.
-    for (size_t m = 1; m < meshRenderer.Materials().size(); ++m) {
-        const Color overlay = MaterialColor(meshRenderer, m);
-        if (overlay.a <= 0.002f)
-            continue;
-        if (meshRenderer.overlayFeather > 0) {
-            EmitOverlay(renderer, item, project, overlay);
-            continue;
-        }
-        const Rgba8 tint = ToRgba8(overlay);
-        for (Vertex& v : vertices_)
-            v.color = tint;
-        renderer.DrawTriangles(vertices_, indices_, nullptr, label);
     }
 }
 

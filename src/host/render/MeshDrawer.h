@@ -76,8 +76,11 @@ class MeshDrawer {
                      const Color& tint);
     const UnitMesh* MeshFor(const MeshRenderer& renderer, const Item& item);
     void Order(const Vec3& cameraPosition);
-    void EmitShape(Renderer& renderer, const Item& item, const Projector& project,
+    void EmitShape(Renderer& renderer, size_t index, const Projector& project,
                    const Camera& camera);
+    // A shape's corners in vertices_ and its front faces in indices_.
+    void MakeCorners(const UnitMesh& mesh, const Item& item, const Color& base,
+                     const Projector& project, const Camera& camera);
     static float FrontSign(const Camera& camera, const Projector& project);
     void EmitOutline(Renderer& renderer, const Outline& outline, const Projector& project);
     void DrawLabels(Runtime& runtime, Renderer& renderer, const Camera& camera,
@@ -86,10 +89,20 @@ class MeshDrawer {
     std::vector<Item> items_;
     std::vector<size_t> order_;
     std::vector<std::vector<uint32_t>> after_;  // scratch: edges of the ordering
+    std::vector<std::array<float, 4>> sweep_;   // scratch: screen boxes, x then y bounds
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Vec3> screen_;
     std::vector<std::vector<Vec2>> shadows_;  // ground outlines (x, z) of this frame's shadows
+    // Per place in items_: the last corners made there and what from.
+    static constexpr size_t kCornerInputs = 16 + 16 + 3 + 4 + 8;
+    struct Corners {
+        const UnitMesh* mesh = nullptr;
+        std::array<float, kCornerInputs> inputs{};
+        std::vector<Vertex> vertices;
+        std::vector<uint32_t> indices;
+    };
+    std::vector<Corners> corners_;
     std::map<std::array<int, 5>, UnitMesh> roundedBoxes_;
     std::set<std::string> warnedMeshes_;
     size_t lastShapes_ = 0;

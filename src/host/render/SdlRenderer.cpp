@@ -37,15 +37,18 @@ class SdlTexture : public Texture {
     std::weak_ptr<char> rendererAlive_;
 };
 
-// An offscreen texture: its pixels in memory.
+// An offscreen texture: its pixels in memory, shared with the frames that
+// drew it (they may outlive it).
 class MemoryTexture : public Texture {
   public:
     MemoryTexture(int width, int height, std::vector<uint8_t> rgba)
-        : Texture(width, height), rgba_(std::move(rgba)) {}
-    TextureView View() const { return {rgba_.data(), Width(), Height()}; }
+        : Texture(width, height),
+          rgba_(std::make_shared<const std::vector<uint8_t>>(std::move(rgba))) {}
+    TextureView View() const { return {rgba_->data(), Width(), Height()}; }
+    std::shared_ptr<const void> Pixels() const { return rgba_; }
 
   private:
-    std::vector<uint8_t> rgba_;
+    std::shared_ptr<const std::vector<uint8_t>> rgba_;
 };
 
 // SDL_ttf's ARGB picture as RGBA bytes.
@@ -106,6 +109,7 @@ bool SdlRenderer::InitOffscreen(int width, int height) {
         log::Error("Cannot make an offscreen picture: {}", SDL_GetError());
         return false;
     }
+    retained_.SetTarget(OffscreenTarget());
     return true;
 }
 
@@ -149,7 +153,6 @@ PixelTarget SdlRenderer::OffscreenTarget() const {
 void SdlRenderer::SetClip(const std::optional<PixelRect>& clip) {
     if (clip == clip_)
         return;
-    EndLeading();
     // What was batched under the old clip is drawn under it.
     Flush();
     clip_ = clip;
@@ -171,15 +174,7 @@ void SdlRenderer::Begin(const Color& clear) {
     SetClip(std::nullopt);
     const Rgba8 c = ToRgba8(clear);
     if (target_) {
-        ClearTarget(OffscreenTarget(), {c.r, c.g, c.b, 255});
-        clear_ = {c.r, c.g, c.b, 255};
-        if (!(clear_ == snapshotClear_))
-            snapshotCalls_ = 0;  // the snapshot started from another background
-        leading_ = reuse_;
-        skipping_ = reuse_ && snapshotCalls_ > 0;
-        diverged_ = false;
-        reusedCalls_ = 0;
-        current_.Clear();
+        retained_.Begin({c.r, c.g, c.b, 255});
     } else {
         SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, 255);
         SDL_RenderClear(renderer_.get());
@@ -194,15 +189,13 @@ void SdlRenderer::DrawTriangles(std::span<const Vertex> vertices, std::span<cons
     if (vertices.empty() || indices.empty())
         return;
     if (target_) {
-        if (leading_ && !texture && !clip_ && DrawLeading(vertices, indices))
-            return;
-        EndLeading();
-        // Offscreen every call is drawn at once; there is nothing to batch for.
+        // Offscreen the frame keeps its calls and draws them at its end.
         if (texture) {
-            FillTexturedTriangles(OffscreenTarget(), vertices, indices,
-                                  static_cast<const MemoryTexture*>(texture)->View());
+            const auto* memory = static_cast<const MemoryTexture*>(texture);
+            const TextureView view = memory->View();
+            retained_.Add(vertices, indices, &view, memory->Pixels(), clip_);
         } else {
-            FillTriangles(OffscreenTarget(), vertices, indices);
+            retained_.Add(vertices, indices, nullptr, nullptr, clip_);
         }
         return;
     }
@@ -308,111 +301,14 @@ void SdlRenderer::DrawText(const TextDraw& text, std::string_view label) {
 }
 
 void SdlRenderer::End() {
-    EndLeading();
+    retained_.Finish();
     Flush();
     if (renderer_)
         SDL_RenderFlush(renderer_.get());
 }
 
-void SdlRenderer::SetReuseUnchangedStart(bool reuse) {
-    EndLeading();
-    reuse_ = reuse;
-    snapshotCalls_ = 0;
-    snapshot_.clear();
-    previous_.Clear();
-}
-
-std::span<const Vertex> SdlRenderer::DrawStream::Vertices(size_t call) const {
-    const size_t begin = call == 0 ? 0 : ends[call - 1].first;
-    return std::span<const Vertex>(vertices).subspan(begin, ends[call].first - begin);
-}
-
-std::span<const uint32_t> SdlRenderer::DrawStream::Indices(size_t call) const {
-    const size_t begin = call == 0 ? 0 : ends[call - 1].second;
-    return std::span<const uint32_t>(indices).subspan(begin, ends[call].second - begin);
-}
-
-bool SdlRenderer::DrawStream::Same(size_t call, std::span<const Vertex> v,
-                                   std::span<const uint32_t> i) const {
-    if (call >= ends.size())
-        return false;
-    const auto mine = Vertices(call);
-    const auto myIndices = Indices(call);
-    return mine.size() == v.size() && myIndices.size() == i.size() &&
-           std::memcmp(mine.data(), v.data(), v.size_bytes()) == 0 &&
-           std::memcmp(myIndices.data(), i.data(), i.size_bytes()) == 0;
-}
-
-// One of the frame's leading untextured calls: kept for the next frame and
-// compared with the last one's. Returns whether it was handled.
-bool SdlRenderer::DrawLeading(std::span<const Vertex> vertices, std::span<const uint32_t> indices) {
-    const size_t call = current_.ends.size();
-    const bool same = previous_.Same(call, vertices, indices);
-    current_.vertices.insert(current_.vertices.end(), vertices.begin(), vertices.end());
-    current_.indices.insert(current_.indices.end(), indices.begin(), indices.end());
-    current_.ends.emplace_back(current_.vertices.size(), current_.indices.size());
-    if (skipping_) {
-        // The snapshot was drawn from the last frame's first calls.
-        if (same) {
-            if (call + 1 == snapshotCalls_) {
-                RestoreSnapshot();
-                reusedCalls_ = snapshotCalls_;
-                skipping_ = false;
-            }
-            return true;
-        }
-        // Different before the snapshot's end: draw what was held back, keep
-        // the pixels they give (the start the two frames share), go on.
-        skipping_ = false;
-        const PixelTarget target = OffscreenTarget();
-        for (size_t c = 0; c < call; ++c)
-            FillTriangles(target, current_.Vertices(c), current_.Indices(c));
-        diverged_ = true;
-        snapshotCalls_ = 0;
-        if (call > 0)
-            TakeSnapshot(call);
-        FillTriangles(target, vertices, indices);
-        return true;
-    }
-    if (!diverged_ && !same) {
-        diverged_ = true;
-        if (call > snapshotCalls_)
-            TakeSnapshot(call);  // a longer shared start than the snapshot's
-    }
-    FillTriangles(OffscreenTarget(), vertices, indices);
-    return true;
-}
-
-void SdlRenderer::EndLeading() {
-    if (!leading_)
-        return;
-    leading_ = false;
-    const size_t calls = current_.ends.size();
-    if (skipping_) {
-        // The leading calls ended before the snapshot's did: draw them.
-        skipping_ = false;
-        const PixelTarget target = OffscreenTarget();
-        for (size_t c = 0; c < calls; ++c)
-            FillTriangles(target, current_.Vertices(c), current_.Indices(c));
-        snapshotCalls_ = 0;
-        if (calls > 0)
-            TakeSnapshot(calls);
-    } else if (!diverged_ && calls > snapshotCalls_ && calls == previous_.ends.size()) {
-        TakeSnapshot(calls);  // the whole start was as in the last frame
-    }
-    std::swap(previous_, current_);
-}
-
-void SdlRenderer::TakeSnapshot(size_t calls) {
-    const auto* pixels = static_cast<const uint8_t*>(target_->pixels);
-    snapshot_.assign(
-        pixels, pixels + static_cast<size_t>(target_->h) * static_cast<size_t>(target_->pitch));
-    snapshotCalls_ = calls;
-    snapshotClear_ = clear_;
-}
-
-void SdlRenderer::RestoreSnapshot() {
-    std::memcpy(target_->pixels, snapshot_.data(), snapshot_.size());
+void SdlRenderer::SetReuseUnchangedPixels(bool reuse) {
+    retained_.SetReuse(reuse);
 }
 
 void SdlRenderer::Present() {
@@ -442,7 +338,7 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height,
 }
 
 std::optional<PixelImage> SdlRenderer::ReadPixels() {
-    EndLeading();
+    retained_.Finish();
     Flush();
     PixelImage image;
     image.width = Width();

@@ -4,10 +4,10 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/render/Renderer.h"
+#include "host/render/RetainedFrame.h"
 #include "host/render/SdlHandles.h"
 #include "host/render/SoftRaster.h"
 #include "host/render/TextEngine.h"
@@ -38,14 +38,17 @@ class SdlRenderer : public Renderer {
                                            std::span<const uint8_t> rgba) override;
     std::optional<PixelImage> ReadPixels() override;
 
-    // Offscreen, a frame that starts with the same untextured triangles as
-    // the one before (a board whose ground, roads and lots stay put) starts
-    // from the pixels those left instead of filling them again: the picture
-    // is the same to the byte. On by default; off draws every call.
-    void SetReuseUnchangedStart(bool reuse);
-    // Leading calls the last frame took from the kept pixels instead of
-    // filling them.
-    size_t ReusedCalls() const { return reusedCalls_; }
+    // Offscreen, a frame fills again only the pixels where it can differ
+    // from the one before (a board whose ground, roads and lots stay put
+    // while a few pieces move): the picture is the same to the byte. On by
+    // default; off draws every frame from scratch.
+    void SetReuseUnchangedPixels(bool reuse);
+    // In the last offscreen frame: calls whose pixels were all kept from the
+    // frame before, the pixels filled again, and those of them that started
+    // from the kept pixels of the calls under the ones that changed.
+    size_t ReusedCalls() const { return retained_.ReusedCalls(); }
+    size_t RedrawnPixels() const { return retained_.RedrawnPixels(); }
+    size_t RestoredPixels() const { return retained_.RestoredPixels(); }
 
     // Shows the finished frame on the window (nothing offscreen).
     void Present();
@@ -86,33 +89,7 @@ class SdlRenderer : public Renderer {
     bool batchOpaque_ = false;
     std::optional<PixelRect> clip_;
 
-    // The untextured, unclipped triangles a frame starts with, call by call.
-    struct DrawStream {
-        std::vector<Vertex> vertices;
-        std::vector<uint32_t> indices;
-        std::vector<std::pair<size_t, size_t>> ends;  // per call: vertex and index end
-        void Clear() {
-            vertices.clear();
-            indices.clear();
-            ends.clear();
-        }
-        std::span<const Vertex> Vertices(size_t call) const;
-        std::span<const uint32_t> Indices(size_t call) const;
-        bool Same(size_t call, std::span<const Vertex> v, std::span<const uint32_t> i) const;
-    };
-    bool DrawLeading(std::span<const Vertex> vertices, std::span<const uint32_t> indices);
-    void EndLeading();
-    void TakeSnapshot(size_t calls);
-    void RestoreSnapshot();
-    bool reuse_ = true;
-    bool leading_ = false;   // still in the frame's leading untextured calls
-    bool skipping_ = false;  // leading calls match the snapshot's and are not drawn yet
-    bool diverged_ = false;  // a leading call differed from the last frame's
-    DrawStream previous_, current_;
-    std::vector<uint8_t> snapshot_;  // the pixels after the first snapshotCalls_ calls
-    size_t snapshotCalls_ = 0;
-    size_t reusedCalls_ = 0;
-    Rgba8 clear_, snapshotClear_;
+    RetainedFrame retained_;  // offscreen: the frame's calls, drawn at its end
 };
 
 }  // namespace host

@@ -16,7 +16,22 @@ struct PixelTarget {
     // within the picture (the defaults: all of it).
     int clipLeft = 0, clipTop = 0;
     int clipRight = 1 << 30, clipBottom = 1 << 30;
+    // A further bound on the pixels written, columns writeLeft..writeRight-1 of
+    // rows writeTop..writeBottom-1, that changes none of the pixels inside it:
+    // redrawing a part of a picture gives that part exactly as drawing the
+    // whole would. (The clip, by contrast, is where a span starts.)
+    int writeLeft = 0, writeTop = 0;
+    int writeRight = 1 << 30, writeBottom = 1 << 30;
+    // With tiles: of those, only pixels in the squares of kWriteTile pixels
+    // (tileColumns to a row, from the top left) whose entry in `tiles` is at
+    // most tileLevel are written, in the same way.
+    const uint32_t* tiles = nullptr;
+    int tileColumns = 0;
+    uint32_t tileLevel = 0;
 };
+
+constexpr int kWriteTileShift = 4;
+constexpr int kWriteTile = 1 << kWriteTileShift;
 
 // Fills untextured triangles with colours blended across each one and
 // source-over alpha. Pixel centres inside a half-open span are covered, so

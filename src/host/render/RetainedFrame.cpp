@@ -1,0 +1,448 @@
+#include "host/render/RetainedFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace host {
+
+namespace {
+
+constexpr int kTile = kWriteTile;
+constexpr uint32_t kNever = UINT32_MAX;
+// Edges are stepped in floats: a span may end this far past its corners.
+constexpr float kEdgeMargin = 2.0f;
+// Coordinates beyond this are not bounded (a shape behind the camera).
+constexpr float kFarOut = 1e5f;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
+
+uint64_t MixVertex(uint64_t h, const Vertex& v) {
+    uint64_t words[3] = {0, 0, 0};
+    static_assert(sizeof(Vertex) <= sizeof words);
+    std::memcpy(words, &v, sizeof v);
+    return Mix(Mix(Mix(h, words[0]), words[1]), words[2]);
+}
+
+// The pixels `vertices` may write, within the picture and the clip.
+PixelRect BoundsOf(std::span<const Vertex> vertices, const std::optional<PixelRect>& clip,
+                   int width, int height) {
+    float left = std::numeric_limits<float>::infinity(), top = left;
+    float right = -left, bottom = -left;
+    bool far = false;
+    for (const Vertex& v : vertices) {
+        if (!(std::fabs(v.x) < kFarOut && std::fabs(v.y) < kFarOut)) {
+            far = true;
+            break;
+        }
+        left = std::min(left, v.x);
+        right = std::max(right, v.x);
+        top = std::min(top, v.y);
+        bottom = std::max(bottom, v.y);
+    }
+    int x0 = 0, y0 = 0, x1 = width, y1 = height;
+    if (!far) {
+        x0 = std::max(x0, static_cast<int>(std::floor(left - kEdgeMargin)));
+        y0 = std::max(y0, static_cast<int>(std::floor(top - kEdgeMargin)));
+        x1 = std::min(x1, static_cast<int>(std::ceil(right + kEdgeMargin)));
+        y1 = std::min(y1, static_cast<int>(std::ceil(bottom + kEdgeMargin)));
+    }
+    if (clip) {
+        x0 = std::max(x0, clip->x);
+        y0 = std::max(y0, clip->y);
+        x1 = std::min(x1, clip->x + std::max(clip->width, 0));
+        y1 = std::min(y1, clip->y + std::max(clip->height, 0));
+    }
+    if (x0 >= x1 || y0 >= y1)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void RetainedFrame::Frame::Clear() {
+    vertices.clear();
+    indices.clear();
+    calls.clear();
+    drawable = false;
+}
+
+void RetainedFrame::SetTarget(const PixelTarget& target) {
+    Finish();
+    target_ = target;
+    forget_ = true;
+}
+
+void RetainedFrame::Begin(Rgba8 clear) {
+    Finish();
+    std::swap(previous_, current_);
+    current_.Clear();
+    current_.clear = {clear.r, clear.g, clear.b, 255};
+    current_.width = target_.width;
+    current_.height = target_.height;
+    open_ = true;
+}
+
+void RetainedFrame::Add(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
+                        const TextureView* texture, std::shared_ptr<const void> keep,
+                        const std::optional<PixelRect>& clip) {
+    Call call;
+    call.texture = texture ? *texture : TextureView{};
+    call.keep = std::move(keep);
+    call.clip = clip;
+    if (!open_) {
+        // The frame was finished (read back) before this call: draw it now.
+        Frame single;
+        single.vertices.assign(vertices.begin(), vertices.end());
+        single.indices.assign(indices.begin(), indices.end());
+        call.vertexEnd = single.vertices.size();
+        call.indexEnd = single.indices.size();
+        DrawCall(single, call, target_);
+        forget_ = true;
+        return;
+    }
+    Frame& f = current_;
+    call.vertexBegin = f.vertices.size();
+    call.indexBegin = f.indices.size();
+    f.vertices.insert(f.vertices.end(), vertices.begin(), vertices.end());
+    f.indices.insert(f.indices.end(), indices.begin(), indices.end());
+    call.vertexEnd = f.vertices.size();
+    call.indexEnd = f.indices.size();
+    call.bounds = BoundsOf(vertices, clip, f.width, f.height);
+    // A few corners and the sizes tell most calls apart; Same compares all.
+    uint64_t key =
+        Mix(Mix(vertices.size(), indices.size()), reinterpret_cast<uintptr_t>(call.texture.rgba));
+    if (clip)
+        key = Mix(Mix(key, static_cast<uint64_t>(static_cast<uint32_t>(clip->x)) << 32 |
+                               static_cast<uint32_t>(clip->y)),
+                  static_cast<uint64_t>(static_cast<uint32_t>(clip->width)) << 32 |
+                      static_cast<uint32_t>(clip->height));
+    if (!vertices.empty()) {
+        key = MixVertex(key, vertices.front());
+        key = MixVertex(key, vertices[vertices.size() / 2]);
+        key = MixVertex(key, vertices.back());
+    }
+    call.key = key;
+    f.calls.push_back(std::move(call));
+}
+
+bool RetainedFrame::Same(const Frame& a, const Call& ca, const Frame& b, const Call& cb) {
+    const size_t vertices = ca.vertexEnd - ca.vertexBegin, indices = ca.indexEnd - ca.indexBegin;
+    return ca.key == cb.key && vertices == cb.vertexEnd - cb.vertexBegin &&
+           indices == cb.indexEnd - cb.indexBegin && ca.texture.rgba == cb.texture.rgba &&
+           ca.texture.width == cb.texture.width && ca.texture.height == cb.texture.height &&
+           ca.clip == cb.clip &&
+           std::memcmp(a.vertices.data() + ca.vertexBegin, b.vertices.data() + cb.vertexBegin,
+                       vertices * sizeof(Vertex)) == 0 &&
+           std::memcmp(a.indices.data() + ca.indexBegin, b.indices.data() + cb.indexBegin,
+                       indices * sizeof(uint32_t)) == 0;
+}
+
+void RetainedFrame::DrawCall(const Frame& frame, const Call& call,
+                             const PixelTarget& target) const {
+    if (!target.pixels)
+        return;
+    PixelTarget t = target;
+    if (call.clip) {
+        t.clipLeft = call.clip->x;
+        t.clipTop = call.clip->y;
+        t.clipRight = call.clip->x + std::max(call.clip->width, 0);
+        t.clipBottom = call.clip->y + std::max(call.clip->height, 0);
+    }
+    const std::span<const Vertex> vertices(frame.vertices.data() + call.vertexBegin,
+                                           call.vertexEnd - call.vertexBegin);
+    const std::span<const uint32_t> indices(frame.indices.data() + call.indexBegin,
+                                            call.indexEnd - call.indexBegin);
+    if (call.texture.rgba) {
+        FillTexturedTriangles(t, vertices, indices, call.texture);
+    } else {
+        FillTriangles(t, vertices, indices);
+    }
+}
+
+void RetainedFrame::DrawAll() {
+    ClearTarget(target_, current_.clear);
+    for (const Call& call : current_.calls) {
+        if (call.bounds.width > 0)
+            DrawCall(current_, call, target_);
+    }
+}
+
+void RetainedFrame::MatchCalls() {
+    // The longest run of calls the two frames share in the same order: a
+    // longest increasing run of the last frame's positions, taking each of
+    // this frame's calls with its equals there from last to first.
+    const size_t np = previous_.calls.size(), nc = current_.calls.size();
+    previousShared_.assign(np, 0);
+    previousKeys_.clear();
+    for (size_t p = 0; p < np; ++p) {
+        if (previous_.calls[p].bounds.width > 0)
+            previousKeys_.emplace_back(previous_.calls[p].key, static_cast<uint32_t>(p));
+    }
+    std::sort(previousKeys_.begin(), previousKeys_.end());
+    links_.clear();
+    tails_.clear();
+    for (size_t c = 0; c < nc; ++c) {
+        const Call& call = current_.calls[c];
+        if (call.bounds.width <= 0)
+            continue;
+        auto [first, last] = std::equal_range(
+            previousKeys_.begin(), previousKeys_.end(), std::pair<uint64_t, uint32_t>{call.key, 0},
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto it = last; it != first;) {
+            --it;
+            const uint32_t p = it->second;
+            if (!Same(previous_, previous_.calls[p], current_, call))
+                continue;
+            const auto at = std::lower_bound(
+                tails_.begin(), tails_.end(), p,
+                [&](int32_t link, uint32_t value) { return links_[link].previous < value; });
+            const int32_t parent = at == tails_.begin() ? -1 : *(at - 1);
+            links_.push_back({p, static_cast<uint32_t>(c), parent});
+            const auto id = static_cast<int32_t>(links_.size() - 1);
+            if (at == tails_.end()) {
+                tails_.push_back(id);
+            } else {
+                *at = id;
+            }
+        }
+    }
+    for (int32_t link = tails_.empty() ? -1 : tails_.back(); link >= 0;
+         link = links_[link].parent) {
+        previousShared_[links_[link].previous] = 1;
+        Call& call = current_.calls[links_[link].current];
+        call.id = previous_.calls[links_[link].previous].id;
+        call.settled = true;
+    }
+}
+
+template <class Visit>
+void RetainedFrame::ForTilesOf(const PixelRect& r, Visit&& visit) const {
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    const int c0 = r.x / kTile, c1 = std::min((r.x + r.width - 1) / kTile, tileColumns_ - 1);
+    const int r0 = r.y / kTile, r1 = std::min((r.y + r.height - 1) / kTile, tileRows_ - 1);
+    for (int row = r0; row <= r1; ++row) {
+        for (int col = c0; col <= c1; ++col)
+            visit(row * tileColumns_ + col);
+    }
+}
+
+void RetainedFrame::MarkDirty(const PixelRect& r) {
+    ForTilesOf(r, [&](int tile) { dirtyTiles_[static_cast<size_t>(tile)] = 1; });
+}
+
+void RetainedFrame::CopyTile(int tile, bool toKept) {
+    const int x = (tile % tileColumns_) * kTile, y = (tile / tileColumns_) * kTile;
+    const size_t bytes = static_cast<size_t>(std::min(kTile, current_.width - x)) * 4;
+    const size_t keptPitch = static_cast<size_t>(current_.width) * 4;
+    for (int row = y; row < std::min(y + kTile, current_.height); ++row) {
+        uint8_t* picture = target_.pixels +
+                           static_cast<size_t>(row) * static_cast<size_t>(target_.pitch) +
+                           static_cast<size_t>(x) * 4;
+        uint8_t* kept =
+            kept_.data() + static_cast<size_t>(row) * keptPitch + static_cast<size_t>(x) * 4;
+        if (toKept) {
+            std::memcpy(kept, picture, bytes);
+        } else {
+            std::memcpy(picture, kept, bytes);
+        }
+    }
+}
+
+void RetainedFrame::FillTileClear(int tile) {
+    const int x = (tile % tileColumns_) * kTile, y = (tile / tileColumns_) * kTile;
+    const int width = std::min(kTile, current_.width - x);
+    const uint32_t clear = static_cast<uint32_t>(current_.clear.r) |
+                           static_cast<uint32_t>(current_.clear.g) << 8 |
+                           static_cast<uint32_t>(current_.clear.b) << 16 | 0xFF000000u;
+    for (int row = y; row < std::min(y + kTile, current_.height); ++row) {
+        auto* pixels = reinterpret_cast<uint32_t*>(
+            target_.pixels + static_cast<size_t>(row) * static_cast<size_t>(target_.pitch));
+        std::fill(pixels + x, pixels + x + width, clear);
+    }
+}
+
+void RetainedFrame::Finish() {
+    if (!open_)
+        return;
+    open_ = false;
+    const int width = current_.width, height = current_.height;
+    const size_t all = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const bool fromScratch = !reuse_ || forget_ || !previous_.drawable ||
+                             !(previous_.clear == current_.clear) || previous_.width != width ||
+                             previous_.height != height || !target_.pixels;
+    forget_ = false;
+    current_.drawable = true;
+    const int columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
+    const size_t tiles = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    if (fromScratch || columns != tileColumns_ || rows != tileRows_) {
+        // What was kept came from other frames: keep nothing.
+        tileColumns_ = columns;
+        tileRows_ = rows;
+        kept_.assign(all * 4, 0);
+        keptCalls_.assign(tiles, {});
+        keptValid_.assign(tiles, 0);
+    }
+    if (fromScratch) {
+        for (Call& call : current_.calls)
+            call.id = nextId_++;
+        DrawAll();
+        reusedCalls_ = 0;
+        redrawnPixels_ = all;
+        restoredPixels_ = 0;
+        return;
+    }
+    MatchCalls();
+    for (Call& call : current_.calls) {
+        if (!call.settled)
+            call.id = nextId_++;
+    }
+    dirtyTiles_.assign(tiles, 0);
+    for (size_t p = 0; p < previous_.calls.size(); ++p) {
+        if (!previousShared_[p])
+            MarkDirty(previous_.calls[p].bounds);
+    }
+    for (const Call& call : current_.calls) {
+        if (!call.settled)
+            MarkDirty(call.bounds);
+    }
+
+    // Walk each dirty tile's calls: do they still start with the kept ones,
+    // and which settled calls do they start with now.
+    const auto count = static_cast<uint32_t>(current_.calls.size());
+    walks_.assign(tiles, TileWalk{});
+    leading_.resize(tiles);
+    for (size_t t = 0; t < tiles; ++t) {
+        if (dirtyTiles_[t])
+            leading_[t].clear();
+    }
+    for (uint32_t c = 0; c < count; ++c) {
+        const Call& call = current_.calls[c];
+        ForTilesOf(call.bounds, [&](int tile) {
+            const auto t = static_cast<size_t>(tile);
+            if (!dirtyTiles_[t])
+                return;
+            TileWalk& walk = walks_[t];
+            const std::vector<uint64_t>& kept = keptCalls_[t];
+            if (walk.keptStillLeads && !walk.fromFound) {
+                if (walk.keptMatched < kept.size()) {
+                    if (kept[walk.keptMatched] == call.id) {
+                        ++walk.keptMatched;
+                    } else {
+                        walk.keptStillLeads = false;
+                    }
+                } else {
+                    walk.from = c;
+                    walk.fromFound = true;
+                }
+            }
+            if (!walk.unsettledFound) {
+                if (call.settled) {
+                    leading_[t].push_back(call.id);
+                } else {
+                    walk.unsettledFound = true;
+                    walk.keepAt = c;
+                }
+            }
+        });
+    }
+
+    // Fill the dirty tiles from what was kept, or the background; note the
+    // tiles that can keep a longer start.
+    tileFrom_.assign(tiles, kNever);
+    keeps_.clear();
+    size_t redrawn = 0, restored = 0;
+    for (size_t t = 0; t < tiles; ++t) {
+        if (!dirtyTiles_[t])
+            continue;
+        TileWalk& walk = walks_[t];
+        const bool useKept =
+            keptValid_[t] && walk.keptStillLeads && walk.keptMatched == keptCalls_[t].size();
+        if (useKept) {
+            CopyTile(static_cast<int>(t), false);
+            walk.from = walk.fromFound ? walk.from : count;
+        } else {
+            FillTileClear(static_cast<int>(t));
+            walk.from = 0;
+            keptValid_[t] = 0;
+        }
+        tileFrom_[t] = walk.from;
+        if (!walk.unsettledFound)
+            walk.keepAt = count;
+        if (walk.keepAt > walk.from && !leading_[t].empty())
+            keeps_.emplace_back(walk.keepAt, static_cast<int>(t));
+        const int x = static_cast<int>(t % static_cast<size_t>(tileColumns_)) * kTile;
+        const int y = static_cast<int>(t / static_cast<size_t>(tileColumns_)) * kTile;
+        const size_t pixels = static_cast<size_t>(std::min(kTile, width - x)) *
+                              static_cast<size_t>(std::min(kTile, height - y));
+        redrawn += pixels;
+        restored += useKept ? pixels : 0;
+    }
+    redrawnPixels_ = redrawn;
+    restoredPixels_ = restored;
+    std::sort(keeps_.begin(), keeps_.end());
+
+    // Draw each call on the dirty tiles it comes on, keeping each tile's
+    // pixels aside just before its first unsettled call.
+    auto keep = keeps_.begin();
+    auto keepUpTo = [&](uint32_t c) {
+        for (; keep != keeps_.end() && keep->first <= c; ++keep) {
+            const int tile = keep->second;
+            CopyTile(tile, true);
+            std::swap(keptCalls_[static_cast<size_t>(tile)], leading_[static_cast<size_t>(tile)]);
+            keptValid_[static_cast<size_t>(tile)] = 1;
+        }
+    };
+    PixelTarget target = target_;
+    target.tileColumns = tileColumns_;
+    reusedCalls_ = 0;
+    for (uint32_t c = 0; c < count; ++c) {
+        keepUpTo(c);
+        const Call& call = current_.calls[c];
+        if (call.bounds.width <= 0)
+            continue;
+        // Bound the writes to the tiles it is drawn on.
+        int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+        bool someSkipped = false;
+        ForTilesOf(call.bounds, [&](int tile) {
+            if (tileFrom_[static_cast<size_t>(tile)] > c) {
+                someSkipped = true;
+                return;
+            }
+            const int x = (tile % tileColumns_) * kTile, y = (tile / tileColumns_) * kTile;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + kTile);
+            bottom = std::max(bottom, y + kTile);
+        });
+        if (right < 0) {
+            ++reusedCalls_;
+            continue;
+        }
+        target.writeLeft = left;
+        target.writeTop = top;
+        target.writeRight = right;
+        target.writeBottom = bottom;
+        target.tileLevel = c;
+        // Drawn on every tile it meets, the bounds alone will do.
+        target.tiles = someSkipped ? tileFrom_.data() : nullptr;
+        DrawCall(current_, call, target);
+    }
+    keepUpTo(kNever);
+}
+
+void RetainedFrame::SetReuse(bool reuse) {
+    reuse_ = reuse;
+    forget_ = true;
+}
+
+void RetainedFrame::Forget() {
+    forget_ = true;
+}
+
+}  // namespace host
