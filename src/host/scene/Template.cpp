@@ -97,7 +97,7 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName
     auto it = factories_.find(typeName);
     if (it == factories_.end())
         return nullptr;
-    return it->second();
+    return it->second.make();
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {
@@ -380,12 +380,17 @@ struct TemplateLibrary::PreparedNode {
     std::string name;
     std::optional<Vec3> position, rotation, scale;
     std::optional<bool> active;  // as written on a node below the top
+    // How a nested template's root wakes when this entry is below the top.
+    bool innerActive = true;
     struct Part {
         std::string type;
-        const ComponentRegistry::Factory* factory = nullptr;
+        const ComponentRegistry::Entry* entry = nullptr;
         const json* fields = nullptr;
         JsonPath where;
         FieldIndex index;
+        // For a copyable type: the component with its fields read, copied
+        // for each instance instead of reading them again.
+        std::unique_ptr<const Component> prototype;
     };
     std::vector<Part> components;
     std::vector<PreparedNode> children;
@@ -394,7 +399,16 @@ struct TemplateLibrary::PreparedNode {
 struct TemplateLibrary::Prepared {
     TemplateRef templ;  // keeps the JSON the parts point into
     PreparedNode root;
+    bool rootActive = true;  // how the top wakes
 };
+
+namespace {
+// The "active" flag a tree wakes with: its own when it has one, else on.
+bool WakesActive(const json& j) {
+    auto it = j.find("active");
+    return it == j.end() || !it->is_boolean() || it->get<bool>();
+}
+}  // namespace
 
 TemplateLibrary::TemplateLibrary(Runtime& runtime) : runtime_(runtime) {}
 
@@ -461,18 +475,19 @@ Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent, bool 
             n->Destroy();
         throw;
     }
-    if (wake)
-        Wake(built.front(), templ->root);
+    if (wake) {
+        if (prepared)
+            built.front()->SetActive(prepared->rootActive);
+        else
+            Wake(built.front(), templ->root);
+    }
     return built.front();
 }
 
 void TemplateLibrary::Wake(Node* node, const json& j) {
     // Everything was built inactive so that fields and references are in
     // place before any Awake; now the tree wakes up in hierarchy order.
-    bool active = true;
-    if (auto it = j.find("active"); it != j.end() && it->is_boolean())
-        active = *it;
-    node->SetActive(active);
+    node->SetActive(WakesActive(j));
 }
 
 Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const JsonPath& where,
@@ -598,6 +613,7 @@ std::shared_ptr<const TemplateLibrary::Prepared> TemplateLibrary::PreparedFor(
     try {
         size_t nodes = 0;
         Prepare(prepared->root, templ, templ->root, JsonPath(), 0, 0, true, nodes);
+        prepared->rootActive = WakesActive(templ->root);
     } catch (const std::exception&) {
         return nullptr;  // built from the JSON, which names the fault
     }
@@ -620,6 +636,7 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
             throw TemplateError(*file, where.Text(), "not prepared");
         out.inner = Load(it->get<std::string>());
         out.innerRoot = std::make_unique<PreparedNode>();
+        out.innerActive = WakesActive(out.inner->root);
         Prepare(*out.innerRoot, out.inner, out.inner->root, JsonPath(), nesting + 1, depth, true,
                 nodes);
     } else if (++nodes > kMaxNodes) {
@@ -657,11 +674,22 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
             auto type = cj.is_object() ? cj.find("type") : cj.end();
             if (!cj.is_object() || type == cj.end() || !type->is_string())
                 throw TemplateError(*file, where.Text(), "not prepared");
-            PreparedNode::Part part{type->get<std::string>(), nullptr, &cj, components.Index(i),
-                                    FieldIndex(cj)};
-            part.factory = registry_.Find(part.type);
-            if (!part.factory)
+            PreparedNode::Part part{type->get<std::string>(), nullptr,        &cj,
+                                    components.Index(i),      FieldIndex(cj), nullptr};
+            part.entry = registry_.Find(part.type);
+            if (!part.entry)
                 throw TemplateError(*file, where.Text(), "not prepared");
+            if (part.entry->copy) {
+                // Fields that fail to read leave the template to the JSON
+                // build, which reports them where they are.
+                std::unique_ptr<Component> prototype = part.entry->make();
+                if (prototype) {
+                    FieldReader fields(*this, *file, part.where, cj, &part.index);
+                    prototype->ReadFields(fields);
+                    if (fields.Resolvers().empty())
+                        part.prototype = std::move(prototype);
+                }
+            }
             out.components.push_back(std::move(part));
         }
     }
@@ -683,12 +711,16 @@ Node* TemplateLibrary::BuildPrepared(const PreparedNode& p, Node* parent, Buildi
     if (p.innerRoot) {
         node = BuildPrepared(*p.innerRoot, parent, building);
         if (!p.top)
-            Wake(node, p.inner->root);
+            node->SetActive(p.innerActive);
     } else {
         ++building.nodes;
         node = runtime_.CreateNode(p.named ? p.name : std::string("Node"), parent);
         node->SetActive(false);
     }
+    if (!p.components.empty())
+        node->ReserveComponents(node->Components().size() + p.components.size());
+    if (!p.children.empty())
+        node->ReserveChildren(node->ChildCount() + p.children.size());
     try {
         if (!p.top) {
             if (p.active)
@@ -705,7 +737,11 @@ Node* TemplateLibrary::BuildPrepared(const PreparedNode& p, Node* parent, Buildi
         if (p.scale)
             node->SetLocalScale(*p.scale);
         for (const auto& part : p.components) {
-            std::unique_ptr<Component> component = (*part.factory)();
+            if (part.prototype) {
+                node->AddComponent(part.entry->copy(*part.prototype));
+                continue;
+            }
+            std::unique_ptr<Component> component = part.entry->make();
             if (!component)
                 throw TemplateError(*p.file, part.where.Text(),
                                     "unknown component type " + part.type);

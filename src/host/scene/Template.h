@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,14 @@ using TemplateRef = std::shared_ptr<const TemplateData>;
 class ComponentRegistry {
   public:
     using Factory = std::function<std::unique_ptr<Component>()>;
+    // A new component with the settings of `from` (one of the same type).
+    using Copier = std::unique_ptr<Component> (*)(const Component& from);
+    struct Entry {
+        Factory make;
+        // Set for types whose fields are copied rather than read again (see
+        // RegisterCopyable); null when every instance reads its own.
+        Copier copy = nullptr;
+    };
 
     // Under the name the type declares once (`static constexpr
     // std::string_view kTypeName`, which its TypeName() returns too).
@@ -71,15 +80,29 @@ class ComponentRegistry {
     // Under another name: a stand-in for a shipped type, a test double.
     template <class T>
     void Register(const std::string& typeName) {
-        factories_[typeName] = [] { return std::make_unique<T>(); };
+        factories_[typeName] = {[] { return std::make_unique<T>(); }, nullptr};
     }
     void Register(const std::string& typeName, Factory factory) {
-        factories_[typeName] = std::move(factory);
+        factories_[typeName] = {std::move(factory), nullptr};
+    }
+    // For a type whose fields only set its own plain values: making one and
+    // reading its fields has no effect elsewhere and names no node, so a copy
+    // of a component that read them is the same as reading them again. A
+    // template then reads such a component's fields once and copies it for
+    // every instance (one that names a node still reads them each time).
+    template <class T>
+    void RegisterCopyable() {
+        static_assert(std::is_copy_constructible_v<T>);
+        factories_[std::string(T::kTypeName)] = {
+            [] { return std::make_unique<T>(); },
+            [](const Component& from) -> std::unique_ptr<Component> {
+                return std::make_unique<T>(static_cast<const T&>(from));
+            }};
     }
     bool Has(const std::string& typeName) const { return factories_.count(typeName) > 0; }
-    // The factory registered under the name (null when none); it stays valid
+    // What is registered under the name (null when nothing); it stays valid
     // while the registry lives, and registering the name again changes it in place.
-    const Factory* Find(std::string_view typeName) const {
+    const Entry* Find(std::string_view typeName) const {
         auto it = factories_.find(typeName);
         return it == factories_.end() ? nullptr : &it->second;
     }
@@ -88,7 +111,7 @@ class ComponentRegistry {
     std::vector<std::string> Names() const;
 
   private:
-    std::map<std::string, Factory, std::less<>> factories_;
+    std::map<std::string, Entry, std::less<>> factories_;
 };
 
 // A node's or component's fields listed once, so reading one is a short scan
