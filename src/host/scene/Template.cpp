@@ -1,5 +1,6 @@
 #include "host/scene/Template.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -126,9 +127,13 @@ const json* FieldIndex::Find(std::string_view key) const {
     return nullptr;
 }
 
-FieldReader::FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,
-                         const json& fields, const FieldIndex* index)
-    : library_(library), file_(file), where_(std::move(where)), fields_(fields), index_(index) {}
+FieldReader::FieldReader(TemplateLibrary& library, std::shared_ptr<const std::string> file,
+                         JsonPath where, const json& fields, const FieldIndex* index)
+    : library_(library),
+      file_(std::move(file)),
+      where_(std::move(where)),
+      fields_(fields),
+      index_(index) {}
 
 bool FieldReader::Has(std::string_view key) const {
     return Raw(key) != nullptr;
@@ -152,7 +157,17 @@ JsonPath FieldReader::PathOf(std::string_view key) const {
 }
 
 void FieldReader::Fail(std::string_view key, const std::string& what) const {
-    throw TemplateError(file_, PathOf(key).Text(), what);
+    throw TemplateError(*file_, PathOf(key).Text(), what);
+}
+
+void FieldReader::Place::Fail(const std::string& what) const {
+    throw TemplateError(*file, parent.Key(key).Text(), what);
+}
+
+void FieldReader::AddResolver(Resolver resolver) {
+    if (resolvers_.empty())
+        resolvers_.reserve(4);  // a component's references are few
+    resolvers_.push_back(std::move(resolver));
 }
 
 void FieldReader::Read(std::string_view key, bool& out) const {
@@ -273,52 +288,58 @@ bool NodePath(const json& j, std::string& path) {
     return true;
 }
 
-Node* Resolve(Node* root, const std::string& path, const std::string& file, const JsonPath& where) {
-    Node* node = nullptr;
-    if (!root) {
-        node = Runtime::Current().Find(path);  // scene files: from the scene's roots
-    } else {
-        node = path.empty() ? root : root->Find(path);
-    }
-    if (!node)
-        throw TemplateError(file, where.Text(), "no node at '" + path + "'");
-    return node;
+// Null when nothing is at `path`.
+Node* Resolve(Node* root, const std::string& path) {
+    if (!root)
+        return Runtime::Current().Find(path);  // scene files: from the scene's roots
+    return path.empty() ? root : root->Find(path);
 }
 }  // namespace
 
 void FieldReader::ReadNodeThen(std::string_view key,
-                               std::function<void(Node*, const JsonPath&)> then) {
+                               std::function<void(Node*, const Place&)> then) {
     const json* j = Raw(key);
     if (!j)
         return;
     std::string path;
     if (!NodePath(*j, path))
         Fail(key, "expected {\"node\": path}");
-    resolvers_.push_back([path, then = std::move(then), file = file_, where = PathOf(key)](
-                             Node* root) { then(Resolve(root, path, file, where), where); });
+    AddResolver([path = std::move(path), then = std::move(then),
+                 where = Place{file_, where_, std::string(key)}](Node* root) {
+        Node* node = Resolve(root, path);
+        if (!node)
+            where.Fail("no node at '" + path + "'");
+        then(node, where);
+    });
 }
 
 void FieldReader::ReadNodeListThen(std::string_view key,
-                                   std::function<void(std::vector<Node*>, const JsonPath&)> then) {
+                                   std::function<void(std::vector<Node*>, const Place&)> then) {
     const json* j = Raw(key);
     if (!j)
         return;
     if (!j->is_array())
         Fail(key, "expected a list of {\"node\": path}");
     std::vector<std::string> paths;
+    paths.reserve(j->size());
     for (const auto& e : *j) {
         std::string path;
         if (!NodePath(e, path))
             Fail(key, "expected a list of {\"node\": path}");
-        paths.push_back(path);
+        paths.push_back(std::move(path));
     }
-    resolvers_.push_back(
-        [paths, then = std::move(then), file = file_, where = PathOf(key)](Node* root) {
-            std::vector<Node*> nodes;
-            for (const auto& p : paths)
-                nodes.push_back(Resolve(root, p, file, where));
-            then(std::move(nodes), where);
-        });
+    AddResolver([paths = std::move(paths), then = std::move(then),
+                 where = Place{file_, where_, std::string(key)}](Node* root) {
+        std::vector<Node*> nodes;
+        nodes.reserve(paths.size());
+        for (const auto& p : paths) {
+            Node* node = Resolve(root, p);
+            if (!node)
+                where.Fail("no node at '" + p + "'");
+            nodes.push_back(node);
+        }
+        then(std::move(nodes), where);
+    });
 }
 
 void FieldReader::ReadObject(std::string_view key, const std::function<void(FieldReader&)>& read) {
@@ -330,7 +351,7 @@ void FieldReader::ReadObject(std::string_view key, const std::function<void(Fiel
     FieldReader inner(library_, file_, PathOf(key), *j);
     read(inner);
     for (auto& r : inner.resolvers_)
-        resolvers_.push_back(std::move(r));
+        AddResolver(std::move(r));
 }
 
 void FieldReader::ReadList(std::string_view key,
@@ -345,11 +366,11 @@ void FieldReader::ReadList(std::string_view key,
         const json& element = (*j)[i];
         const JsonPath where = list.Index(i);
         if (!element.is_object())
-            throw TemplateError(file_, where.Text(), "expected an object");
+            throw TemplateError(*file_, where.Text(), "expected an object");
         FieldReader inner(library_, file_, where, element);
         read(inner, i);
         for (auto& r : inner.resolvers_)
-            resolvers_.push_back(std::move(r));
+            AddResolver(std::move(r));
     }
 }
 
@@ -359,12 +380,12 @@ size_t FieldReader::ListSize(std::string_view key) const {
 }
 
 void FieldReader::ReadNode(std::string_view key, Node*& out) {
-    ReadNodeThen(key, [&out](Node* node, const JsonPath&) { out = node; });
+    ReadNodeThen(key, [&out](Node* node, const Place&) { out = node; });
 }
 
 void FieldReader::ReadNodes(std::string_view key, std::vector<Node*>& out) {
     ReadNodeListThen(key,
-                     [&out](std::vector<Node*> nodes, const JsonPath&) { out = std::move(nodes); });
+                     [&out](std::vector<Node*> nodes, const Place&) { out = std::move(nodes); });
 }
 
 // ---------------------------------------------------------------- library
@@ -492,7 +513,8 @@ void TemplateLibrary::Wake(Node* node, const json& j) {
 
 Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const JsonPath& where,
                              Node* parent, Building& building, int nesting, int depth, bool top) {
-    const std::string file = templ.name + ".json";
+    const auto fileRef = std::make_shared<const std::string>(templ.name + ".json");
+    const std::string& file = *fileRef;
     if (nesting > kMaxNesting)
         throw TemplateError(file, where.Text(), "templates nest too deep");
     if (depth > kMaxDepth)
@@ -539,7 +561,7 @@ Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const Jso
             }
         }
 
-        FieldReader transform(*this, file, where, j);
+        FieldReader transform(*this, fileRef, where, j);
         std::string name = node->Name();
         transform.Read("name", name);
         node->SetName(name);
@@ -569,7 +591,7 @@ Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const Jso
                 auto component = registry_.Create(type);
                 if (!component)
                     throw TemplateError(file, cwhere.Text(), "unknown component type " + type);
-                FieldReader fields(*this, file, cwhere, cj);
+                FieldReader fields(*this, fileRef, cwhere, cj);
                 component->ReadFields(fields);
                 for (auto& r : fields.Resolvers())
                     resolvers.emplace_back(nullptr, std::move(r));
@@ -647,7 +669,7 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
             throw TemplateError(*file, where.Text(), "not prepared");
         out.active = it->get<bool>();
     }
-    FieldReader transform(*this, *file, where, j);
+    FieldReader transform(*this, file, where, j);
     if (transform.Has("name")) {
         out.named = true;
         transform.Read("name", out.name);
@@ -684,7 +706,7 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
                 // build, which reports them where they are.
                 std::unique_ptr<Component> prototype = part.entry->make();
                 if (prototype) {
-                    FieldReader fields(*this, *file, part.where, cj, &part.index);
+                    FieldReader fields(*this, file, part.where, cj, &part.index);
                     prototype->ReadFields(fields);
                     if (fields.Resolvers().empty())
                         part.prototype = std::move(prototype);
@@ -745,10 +767,14 @@ Node* TemplateLibrary::BuildPrepared(const PreparedNode& p, Node* parent, Buildi
             if (!component)
                 throw TemplateError(*p.file, part.where.Text(),
                                     "unknown component type " + part.type);
-            FieldReader fields(*this, *p.file, part.where, *part.fields, &part.index);
+            FieldReader fields(*this, p.file, part.where, *part.fields, &part.index);
             component->ReadFields(fields);
-            for (auto& r : fields.Resolvers())
-                resolvers.emplace_back(nullptr, std::move(r));
+            if (const size_t more = fields.Resolvers().size(); more > 0) {
+                if (resolvers.capacity() < resolvers.size() + more)
+                    resolvers.reserve(std::max<size_t>(8, 2 * (resolvers.size() + more)));
+                for (auto& r : fields.Resolvers())
+                    resolvers.emplace_back(nullptr, std::move(r));
+            }
             node->AddComponent(std::move(component));
         }
         for (const auto& child : p.children)

@@ -128,8 +128,13 @@ struct FieldIndex {
 // resolve once the whole tree exists, before any Awake.
 class FieldReader {
   public:
-    FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,
+    // `file` names the template file in errors; references keep it.
+    FieldReader(TemplateLibrary& library, std::shared_ptr<const std::string> file, JsonPath where,
                 const nlohmann::json& fields, const FieldIndex* index = nullptr);
+    FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,
+                const nlohmann::json& fields)
+        : FieldReader(library, std::make_shared<const std::string>(file), std::move(where),
+                      fields) {}
 
     bool Has(std::string_view key) const;
     const nlohmann::json* Raw(std::string_view key) const;
@@ -151,18 +156,16 @@ class FieldReader {
     void ReadNodes(std::string_view key, std::vector<Node*>& out);
     template <class T>
     void ReadComponent(std::string_view key, T*& out) {
-        ReadNodeThen(key, [&out, file = file_](Node* node, const JsonPath& where) {
-            out = FindOn<T>(node, file, where);
-        });
+        ReadNodeThen(key, [&out](Node* node, const Place& where) { out = FindOn<T>(node, where); });
     }
     template <class T>
     void ReadComponents(std::string_view key, std::vector<T*>& out) {
-        ReadNodeListThen(key,
-                         [&out, file = file_](std::vector<Node*> nodes, const JsonPath& where) {
-                             out.clear();
-                             for (Node* node : nodes)
-                                 out.push_back(FindOn<T>(node, file, where));
-                         });
+        ReadNodeListThen(key, [&out](std::vector<Node*> nodes, const Place& where) {
+            out.clear();
+            out.reserve(nodes.size());
+            for (Node* node : nodes)
+                out.push_back(FindOn<T>(node, where));
+        });
     }
 
     // A nested object field, read by `read` with the same rules (references
@@ -180,15 +183,24 @@ class FieldReader {
     std::vector<Resolver>& Resolvers() { return resolvers_; }
 
   private:
+    // A reference field: the file and the path to it, the path made only
+    // when an error names it.
+    struct Place {
+        std::shared_ptr<const std::string> file;
+        JsonPath parent;
+        std::string key;
+        [[noreturn]] void Fail(const std::string& what) const;
+    };
     template <class T>
-    static T* FindOn(Node* node, const std::string& file, const JsonPath& where);
-    void ReadNodeThen(std::string_view key, std::function<void(Node*, const JsonPath&)> then);
+    static T* FindOn(Node* node, const Place& where);
+    void ReadNodeThen(std::string_view key, std::function<void(Node*, const Place&)> then);
     void ReadNodeListThen(std::string_view key,
-                          std::function<void(std::vector<Node*>, const JsonPath&)> then);
+                          std::function<void(std::vector<Node*>, const Place&)> then);
     JsonPath PathOf(std::string_view key) const;
+    void AddResolver(Resolver resolver);
 
     TemplateLibrary& library_;
-    const std::string& file_;
+    std::shared_ptr<const std::string> file_;
     JsonPath where_;
     const nlohmann::json& fields_;
     const FieldIndex* index_;
@@ -249,14 +261,12 @@ class TemplateLibrary {
 };
 
 template <class T>
-T* FieldReader::FindOn(Node* node, const std::string& file, const JsonPath& where) {
+T* FieldReader::FindOn(Node* node, const Place& where) {
     if (!node)
         return nullptr;
     T* found = node->template GetComponent<T>();
-    if (!found) {
-        throw TemplateError(file, where.Text(),
-                            "node '" + node->Name() + "' has no such component");
-    }
+    if (!found)
+        where.Fail("node '" + node->Name() + "' has no such component");
     return found;
 }
 
