@@ -399,8 +399,9 @@ struct TemplateLibrary::PreparedNode {
     std::unique_ptr<PreparedNode> innerRoot;
     bool named = false;
     std::string name;
-    std::optional<Vec3> position, rotation, scale;
-    std::optional<bool> active;  // as written on a node below the top
+    std::optional<Vec3> position, scale;
+    std::optional<Quat> rotation;  // from the Euler angles written
+    std::optional<bool> active;    // as written on a node below the top
     // How a nested template's root wakes when this entry is below the top.
     bool innerActive = true;
     struct Part {
@@ -681,7 +682,7 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
     }
     if (transform.Has("rotation")) {
         transform.Read("rotation", v);
-        out.rotation = v;
+        out.rotation = QuatFromEuler(v);
     }
     if (transform.Has("scale")) {
         transform.Read("scale", v);
@@ -755,7 +756,7 @@ Node* TemplateLibrary::BuildPrepared(const PreparedNode& p, Node* parent, Buildi
         if (p.position)
             node->SetLocalPosition(*p.position);
         if (p.rotation)
-            node->SetLocalEulerAngles(*p.rotation);
+            node->SetLocalRotation(*p.rotation);
         if (p.scale)
             node->SetLocalScale(*p.scale);
         for (const auto& part : p.components) {

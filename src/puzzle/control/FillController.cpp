@@ -301,16 +301,14 @@ Seat* FillController::AllowedSeat(const Holder& holder, ColorType color, bool ne
     return candidate;
 }
 
-std::vector<ColorType> FillController::ColorsWithSeat(const Holder& holder,
-                                                      const ColorCounts& table,
-                                                      bool neighbourRule) const {
-    std::vector<ColorType> colors;
+void FillController::ColorsWithSeat(const Holder& holder, const ColorCounts& table,
+                                    bool neighbourRule, std::vector<ColorType>& colors) const {
+    colors.clear();
     for (const auto& [color, count] : table) {
         (void)count;
         if (AllowedSeat(holder, color, neighbourRule))
             colors.push_back(color);
     }
-    return colors;
 }
 
 Seat* FillController::FirstAllowedSeat(const std::vector<Holder>& holders, ColorType color,
@@ -324,8 +322,9 @@ Seat* FillController::FirstAllowedSeat(const std::vector<Holder>& holders, Color
 
 bool FillController::Label(std::vector<Holder>& holders, ColorCounts table) {
     // One passenger for every holder first.
+    std::vector<ColorType> options;
     for (const Holder& holder : holders) {
-        const std::vector<ColorType> options = ColorsWithSeat(holder, table, true);
+        ColorsWithSeat(holder, table, true, options);
         if (options.empty())
             return false;
         const ColorType color =
@@ -349,8 +348,9 @@ bool FillController::Label(std::vector<Holder>& holders, ColorCounts table) {
 bool FillController::LabelBestEffort(std::vector<Holder>& holders, ColorCounts table,
                                      std::string_view levelName) {
     const ColorCounts wanted = table;
+    std::vector<ColorType> options;
     for (const Holder& holder : holders) {
-        const std::vector<ColorType> options = ColorsWithSeat(holder, table, false);
+        ColorsWithSeat(holder, table, false, options);
         if (options.empty())
             continue;
         const ColorType color =

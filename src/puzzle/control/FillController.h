@@ -84,10 +84,10 @@ class FillController : public host::Component {
     static void UnlabelFewest(const std::vector<Holder>& holders, Data::ColorType color,
                               int amount);
     Seat* AllowedSeat(const Holder& holder, Data::ColorType color, bool neighbourRule) const;
-    // The table's colours (in table order) this holder has an allowed seat for.
-    std::vector<Data::ColorType> ColorsWithSeat(const Holder& holder,
-                                                const Extension::ColorCounts& table,
-                                                bool neighbourRule) const;
+    // The table's colours (in table order) this holder has an allowed seat
+    // for, into `colors` (cleared first: one list serves every holder).
+    void ColorsWithSeat(const Holder& holder, const Extension::ColorCounts& table,
+                        bool neighbourRule, std::vector<Data::ColorType>& colors) const;
     // The allowed seat of the first holder, in list order, that has one.
     Seat* FirstAllowedSeat(const std::vector<Holder>& holders, Data::ColorType color,
                            bool neighbourRule) const;
