@@ -466,6 +466,19 @@ TEST_F(TemplateTest, ACopyableComponentNamingANodeReadsItsFieldsForEachInstance)
     }
 }
 
+TEST_F(TemplateTest, ACopyableTypeNameRegisteredAnewBuildsTheNewType) {
+    runtime_.Templates().Registry().RegisterCopyable<Lamp>();
+    Write("Post", R"({"components": [{"type": "Lamp", "index": 3, "steps": [5]}]})");
+    const Lamp* lamp = runtime_.Templates().Instantiate("Post")->GetComponent<Lamp>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->steps, (std::vector<int>{5}));
+    runtime_.Templates().Registry().Register<Seat>("Lamp");
+    Node* post = runtime_.Templates().Instantiate("Post");
+    EXPECT_EQ(post->GetComponent<Lamp>(), nullptr);
+    ASSERT_NE(post->GetComponent<Seat>(), nullptr);
+    EXPECT_EQ(post->GetComponent<Seat>()->index, 3);
+}
+
 TEST_F(TemplateTest, ACopyableComponentWithABadFieldFailsEveryTimeWhereItIs) {
     runtime_.Templates().Registry().RegisterCopyable<Lamp>();
     Write("Post", R"({"children": [{"components": [{"type": "Lamp", "glow": "#GG8000"}]}]})");

@@ -411,8 +411,10 @@ struct TemplateLibrary::PreparedNode {
         JsonPath where;
         FieldIndex index;
         // For a copyable type: the component with its fields read, copied
-        // for each instance instead of reading them again.
+        // for each instance instead of reading them again, and the copier of
+        // the type registered then (the name may be registered anew since).
         std::unique_ptr<const Component> prototype;
+        ComponentRegistry::Copier copy = nullptr;
     };
     std::vector<Part> components;
     std::vector<PreparedNode> children;
@@ -481,29 +483,28 @@ struct TemplateLibrary::Building {
 
 Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent, bool wake) {
     Building building;
-    std::vector<Node*> built;
+    Node* built = nullptr;
     // Held for the whole build: a component reading its fields may load a
     // template that replaces the prepared ones.
     const std::shared_ptr<const Prepared> prepared = buildingScene_ ? nullptr : PreparedFor(templ);
     try {
-        built.push_back(prepared
-                            ? BuildPrepared(prepared->root, parent, building)
-                            : Build(*templ, templ->root, JsonPath(), parent, building, 0, 0, true));
+        built = prepared ? BuildPrepared(prepared->root, parent, building)
+                         : Build(*templ, templ->root, JsonPath(), parent, building, 0, 0, true);
         for (auto& [templateRoot, resolve] : building.resolvers)
             resolve(templateRoot);
     } catch (...) {
         // Half-built trees must not linger in the scene.
-        for (Node* n : built)
-            n->Destroy();
+        if (built)
+            built->Destroy();
         throw;
     }
     if (wake) {
         if (prepared)
-            built.front()->SetActive(prepared->rootActive);
+            built->SetActive(prepared->rootActive);
         else
-            Wake(built.front(), templ->root);
+            Wake(built, templ->root);
     }
-    return built.front();
+    return built;
 }
 
 void TemplateLibrary::Wake(Node* node, const json& j) {
@@ -697,8 +698,13 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
             auto type = cj.is_object() ? cj.find("type") : cj.end();
             if (!cj.is_object() || type == cj.end() || !type->is_string())
                 throw TemplateError(*file, where.Text(), "not prepared");
-            PreparedNode::Part part{type->get<std::string>(), nullptr,        &cj,
-                                    components.Index(i),      FieldIndex(cj), nullptr};
+            PreparedNode::Part part{.type = type->get<std::string>(),
+                                    .entry = nullptr,
+                                    .fields = &cj,
+                                    .where = components.Index(i),
+                                    .index = FieldIndex(cj),
+                                    .prototype = nullptr,
+                                    .copy = nullptr};
             part.entry = registry_.Find(part.type);
             if (!part.entry)
                 throw TemplateError(*file, where.Text(), "not prepared");
@@ -709,8 +715,10 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
                 if (prototype) {
                     FieldReader fields(*this, file, part.where, cj, &part.index);
                     prototype->ReadFields(fields);
-                    if (fields.Resolvers().empty())
+                    if (fields.Resolvers().empty()) {
                         part.prototype = std::move(prototype);
+                        part.copy = part.entry->copy;
+                    }
                 }
             }
             out.components.push_back(std::move(part));
@@ -760,8 +768,8 @@ Node* TemplateLibrary::BuildPrepared(const PreparedNode& p, Node* parent, Buildi
         if (p.scale)
             node->SetLocalScale(*p.scale);
         for (const auto& part : p.components) {
-            if (part.prototype) {
-                node->AddComponent(part.entry->copy(*part.prototype));
+            if (part.prototype && part.entry->copy == part.copy) {
+                node->AddComponent(part.copy(*part.prototype));
                 continue;
             }
             std::unique_ptr<Component> component = part.entry->make();
