@@ -317,3 +317,36 @@ TEST(NodeTest, SceneLoadsReplaceNonPersistentRootsAndNotify) {
 }
 
 }  // namespace
+
+namespace {
+// With `report` set, looks at its destroy token while it is destroyed.
+class Waiter : public Component {
+  public:
+    bool* report = nullptr;
+
+  protected:
+    void OnDestroy() override {
+        if (report)
+            *report = DestroyToken().IsCancellationRequested();
+    }
+};
+}  // namespace
+
+TEST(NodeTest, DestroyTokensAreCancelledWhenTheComponentGoes) {
+    Runtime runtime;
+    Node* node = runtime.CreateNode("Waiting");
+    auto* asked = node->AddComponent<Waiter>();
+    auto* late = node->AddComponent<Waiter>();
+    bool lateSawCancelled = false;
+    late->report = &lateSawCancelled;
+    const CancellationToken token = asked->DestroyToken();
+    ASSERT_TRUE(token.CanBeCanceled());
+    runtime.Step(kDt);
+    EXPECT_FALSE(token.IsCancellationRequested());
+    node->Destroy();
+    EXPECT_FALSE(token.IsCancellationRequested());  // not before the end of the frame
+    runtime.Step(kDt);
+    EXPECT_TRUE(token.IsCancellationRequested());
+    // One first asked for while its component is being destroyed is cancelled already.
+    EXPECT_TRUE(lateSawCancelled);
+}

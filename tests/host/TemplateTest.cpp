@@ -65,6 +65,28 @@ class Car : public Component {
     bool roofAtAwake = false;
 };
 
+// Fields that only set its own values, so it may be registered to be copied;
+// `aim` is the exception that makes an instance read its own.
+class Lamp : public Component {
+  public:
+    static constexpr std::string_view kTypeName = "Lamp";
+    std::string TypeName() const override { return std::string(kTypeName); }
+    void ReadFields(FieldReader& f) override {
+        ++reads;
+        f.Read("glow", glow);
+        f.Read("steps", steps);
+        f.ReadNode("aim", aim);
+    }
+    Color glow;
+    std::vector<int> steps;
+    host::Node* aim = nullptr;
+    int awakes = 0;
+    static inline int reads = 0;
+
+  protected:
+    void Awake() override { ++awakes; }
+};
+
 class TemplateTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -399,4 +421,73 @@ TEST_F(TemplateTest, ColoursReadAsHexOrLists) {
         EXPECT_NEAR(tint.b, c.expected.b, 1e-6) << c.value;
         EXPECT_NEAR(tint.a, c.expected.a, 1e-6) << c.value;
     }
+}
+
+TEST_F(TemplateTest, ACopyableComponentIsReadOnceAndEveryInstanceGetsItsOwnCopy) {
+    runtime_.Templates().Registry().RegisterCopyable<Lamp>();
+    Write("Post", R"({"name": "Post", "children": [
+        {"name": "Head", "components": [{"type": "Lamp", "glow": "#FF8000", "steps": [1, 2]}]}]})");
+    Lamp::reads = 0;
+    std::vector<Lamp*> lamps;
+    for (int i = 0; i < 3; ++i) {
+        Node* post = runtime_.Templates().Instantiate("Post");
+        lamps.push_back(post->Find("Head")->GetComponent<Lamp>());
+        ASSERT_NE(lamps.back(), nullptr);
+    }
+    EXPECT_EQ(Lamp::reads, 1);
+    for (Lamp* lamp : lamps) {
+        EXPECT_NEAR(lamp->glow.g, 128 / 255.0f, 1e-6);
+        EXPECT_EQ(lamp->steps, (std::vector<int>{1, 2}));
+        EXPECT_EQ(lamp->awakes, 1);  // each copy wakes on its own
+        EXPECT_TRUE(lamp->IsActiveAndEnabled());
+    }
+    // Copies share nothing: a change to one stays in it, and each has its own life.
+    lamps[0]->steps.push_back(3);
+    EXPECT_EQ(lamps[1]->steps, (std::vector<int>{1, 2}));
+    const Weak<Lamp> first(lamps[0]);
+    const Weak<Lamp> second(lamps[1]);
+    lamps[0]->Node().Root()->Destroy();
+    runtime_.Step(0.016f);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(second);
+}
+
+TEST_F(TemplateTest, ACopyableComponentNamingANodeReadsItsFieldsForEachInstance) {
+    runtime_.Templates().Registry().RegisterCopyable<Lamp>();
+    Write("Post", R"({"name": "Post", "children": [
+        {"name": "Head", "components": [{"type": "Lamp", "steps": [4], "aim": {"node": "Base"}}]},
+        {"name": "Base"}]})");
+    for (int i = 0; i < 3; ++i) {
+        Node* post = runtime_.Templates().Instantiate("Post");
+        const Lamp* lamp = post->Find("Head")->GetComponent<Lamp>();
+        ASSERT_NE(lamp, nullptr);
+        EXPECT_EQ(lamp->aim, post->Find("Base"));
+        EXPECT_EQ(lamp->steps, (std::vector<int>{4}));
+    }
+}
+
+TEST_F(TemplateTest, ACopyableTypeNameRegisteredAnewBuildsTheNewType) {
+    runtime_.Templates().Registry().RegisterCopyable<Lamp>();
+    Write("Post", R"({"components": [{"type": "Lamp", "index": 3, "steps": [5]}]})");
+    const Lamp* lamp = runtime_.Templates().Instantiate("Post")->GetComponent<Lamp>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->steps, (std::vector<int>{5}));
+    runtime_.Templates().Registry().Register<Seat>("Lamp");
+    Node* post = runtime_.Templates().Instantiate("Post");
+    EXPECT_EQ(post->GetComponent<Lamp>(), nullptr);
+    ASSERT_NE(post->GetComponent<Seat>(), nullptr);
+    EXPECT_EQ(post->GetComponent<Seat>()->index, 3);
+}
+
+TEST_F(TemplateTest, ACopyableComponentWithABadFieldFailsEveryTimeWhereItIs) {
+    runtime_.Templates().Registry().RegisterCopyable<Lamp>();
+    Write("Post", R"({"children": [{"components": [{"type": "Lamp", "glow": "#GG8000"}]}]})");
+    for (int i = 0; i < 2; ++i) {
+        const std::string error = ErrorOf("Post");
+        EXPECT_NE(error.find("Post.json: /children/0/components/0/glow: expected"),
+                  std::string::npos)
+            << error;
+    }
+    runtime_.Step(0.016f);
+    EXPECT_TRUE(runtime_.Roots().empty());  // the failed attempts left nothing
 }

@@ -60,7 +60,12 @@ void Component::Destroy() {
 }
 
 CancellationToken Component::DestroyToken() {
-    return destroySource_.Token();
+    if (!destroySource_) {
+        destroySource_.emplace();
+        if (destroyCallbacksRun_)
+            destroySource_->Cancel();
+    }
+    return destroySource_->Token();
 }
 
 void Component::RefreshActivation() {
@@ -99,7 +104,8 @@ void Component::RunDestroy() {
         return;
     destroyCallbacksRun_ = true;
     destroyRequested_ = true;
-    destroySource_.Cancel();
+    if (destroySource_)
+        destroySource_->Cancel();
     if (enabledCalled_) {
         enabledCalled_ = false;
         Guarded(*this, "OnDisable", [&] { OnDisable(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/core/Cancellation.h"
@@ -58,6 +59,10 @@ class Component : public Object {
     virtual void OnScroll(const PointerEvent&) {}
 
   protected:
+    // The settings of `other` on a new component: no node yet, nothing run,
+    // its own life token. ComponentRegistry::RegisterCopyable copies with it.
+    Component(const Component& other) : Object(), enabled_(other.enabled_) {}
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -86,7 +91,8 @@ class Component : public Object {
     bool destroyCallbacksRun_ = false;
     bool noUpdate_ = false;      // the type has no Update of its own
     bool noLateUpdate_ = false;  // nor LateUpdate
-    CancellationSource destroySource_;
+    // Made when a token is first asked for; most components never ask.
+    std::optional<CancellationSource> destroySource_;
 };
 
 // Gives a pointer event to every active, enabled component on `node`, in

@@ -35,6 +35,10 @@ class Node : public Object {
     void SetSiblingIndex(size_t index);
     // A new child at the end of the child list.
     Node* CreateChild(std::string name);
+    // Room for `count` children and components in all, so building a known
+    // tree does not grow the lists one by one.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
+    void ReserveComponents(size_t count) { components_.reserve(count); }
     // Moves this node under `parent` (null: a root). With worldPositionStays the
     // world transform is kept, otherwise the local one.
     void SetParent(Node* parent, bool worldPositionStays = true);

@@ -18,13 +18,19 @@ class Object {
     // frame); the object is still valid memory until then.
     bool IsDestroyRequested() const { return destroyRequested_; }
 
-    std::weak_ptr<void> LifeToken() const { return alive_; }
+    // Made on the first ask: most objects are never watched, and a template
+    // instance builds many of them at once.
+    std::weak_ptr<void> LifeToken() const {
+        if (!alive_)
+            alive_ = std::make_shared<char>(0);
+        return alive_;
+    }
 
   protected:
     bool destroyRequested_ = false;
 
   private:
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    mutable std::shared_ptr<char> alive_;
 };
 
 template <class T>

@@ -24,8 +24,8 @@ namespace host {
 void RegisterHostComponents(ComponentRegistry& registry) {
     registry.Register<Camera>();
     registry.Register<BoxCollider>();
-    registry.Register<MeshRenderer>();
-    registry.Register<Outline>();
+    registry.RegisterCopyable<MeshRenderer>();
+    registry.RegisterCopyable<Outline>();
     registry.Register<Text>();
     registry.Register<RichText>();
     registry.Register<RectTransform>();

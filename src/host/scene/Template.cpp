@@ -1,5 +1,6 @@
 #include "host/scene/Template.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -97,7 +98,7 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName
     auto it = factories_.find(typeName);
     if (it == factories_.end())
         return nullptr;
-    return it->second();
+    return it->second.make();
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {
@@ -126,9 +127,13 @@ const json* FieldIndex::Find(std::string_view key) const {
     return nullptr;
 }
 
-FieldReader::FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,
-                         const json& fields, const FieldIndex* index)
-    : library_(library), file_(file), where_(std::move(where)), fields_(fields), index_(index) {}
+FieldReader::FieldReader(TemplateLibrary& library, std::shared_ptr<const std::string> file,
+                         JsonPath where, const json& fields, const FieldIndex* index)
+    : library_(library),
+      file_(std::move(file)),
+      where_(std::move(where)),
+      fields_(fields),
+      index_(index) {}
 
 bool FieldReader::Has(std::string_view key) const {
     return Raw(key) != nullptr;
@@ -152,7 +157,17 @@ JsonPath FieldReader::PathOf(std::string_view key) const {
 }
 
 void FieldReader::Fail(std::string_view key, const std::string& what) const {
-    throw TemplateError(file_, PathOf(key).Text(), what);
+    throw TemplateError(*file_, PathOf(key).Text(), what);
+}
+
+void FieldReader::Place::Fail(const std::string& what) const {
+    throw TemplateError(*file, parent.Key(key).Text(), what);
+}
+
+void FieldReader::AddResolver(Resolver resolver) {
+    if (resolvers_.empty())
+        resolvers_.reserve(4);  // a component's references are few
+    resolvers_.push_back(std::move(resolver));
 }
 
 void FieldReader::Read(std::string_view key, bool& out) const {
@@ -273,52 +288,58 @@ bool NodePath(const json& j, std::string& path) {
     return true;
 }
 
-Node* Resolve(Node* root, const std::string& path, const std::string& file, const JsonPath& where) {
-    Node* node = nullptr;
-    if (!root) {
-        node = Runtime::Current().Find(path);  // scene files: from the scene's roots
-    } else {
-        node = path.empty() ? root : root->Find(path);
-    }
-    if (!node)
-        throw TemplateError(file, where.Text(), "no node at '" + path + "'");
-    return node;
+// Null when nothing is at `path`.
+Node* Resolve(Node* root, const std::string& path) {
+    if (!root)
+        return Runtime::Current().Find(path);  // scene files: from the scene's roots
+    return path.empty() ? root : root->Find(path);
 }
 }  // namespace
 
 void FieldReader::ReadNodeThen(std::string_view key,
-                               std::function<void(Node*, const JsonPath&)> then) {
+                               std::function<void(Node*, const Place&)> then) {
     const json* j = Raw(key);
     if (!j)
         return;
     std::string path;
     if (!NodePath(*j, path))
         Fail(key, "expected {\"node\": path}");
-    resolvers_.push_back([path, then = std::move(then), file = file_, where = PathOf(key)](
-                             Node* root) { then(Resolve(root, path, file, where), where); });
+    AddResolver([path = std::move(path), then = std::move(then),
+                 where = Place{file_, where_, std::string(key)}](Node* root) {
+        Node* node = Resolve(root, path);
+        if (!node)
+            where.Fail("no node at '" + path + "'");
+        then(node, where);
+    });
 }
 
 void FieldReader::ReadNodeListThen(std::string_view key,
-                                   std::function<void(std::vector<Node*>, const JsonPath&)> then) {
+                                   std::function<void(std::vector<Node*>, const Place&)> then) {
     const json* j = Raw(key);
     if (!j)
         return;
     if (!j->is_array())
         Fail(key, "expected a list of {\"node\": path}");
     std::vector<std::string> paths;
+    paths.reserve(j->size());
     for (const auto& e : *j) {
         std::string path;
         if (!NodePath(e, path))
             Fail(key, "expected a list of {\"node\": path}");
-        paths.push_back(path);
+        paths.push_back(std::move(path));
     }
-    resolvers_.push_back(
-        [paths, then = std::move(then), file = file_, where = PathOf(key)](Node* root) {
-            std::vector<Node*> nodes;
-            for (const auto& p : paths)
-                nodes.push_back(Resolve(root, p, file, where));
-            then(std::move(nodes), where);
-        });
+    AddResolver([paths = std::move(paths), then = std::move(then),
+                 where = Place{file_, where_, std::string(key)}](Node* root) {
+        std::vector<Node*> nodes;
+        nodes.reserve(paths.size());
+        for (const auto& p : paths) {
+            Node* node = Resolve(root, p);
+            if (!node)
+                where.Fail("no node at '" + p + "'");
+            nodes.push_back(node);
+        }
+        then(std::move(nodes), where);
+    });
 }
 
 void FieldReader::ReadObject(std::string_view key, const std::function<void(FieldReader&)>& read) {
@@ -330,7 +351,7 @@ void FieldReader::ReadObject(std::string_view key, const std::function<void(Fiel
     FieldReader inner(library_, file_, PathOf(key), *j);
     read(inner);
     for (auto& r : inner.resolvers_)
-        resolvers_.push_back(std::move(r));
+        AddResolver(std::move(r));
 }
 
 void FieldReader::ReadList(std::string_view key,
@@ -345,11 +366,11 @@ void FieldReader::ReadList(std::string_view key,
         const json& element = (*j)[i];
         const JsonPath where = list.Index(i);
         if (!element.is_object())
-            throw TemplateError(file_, where.Text(), "expected an object");
+            throw TemplateError(*file_, where.Text(), "expected an object");
         FieldReader inner(library_, file_, where, element);
         read(inner, i);
         for (auto& r : inner.resolvers_)
-            resolvers_.push_back(std::move(r));
+            AddResolver(std::move(r));
     }
 }
 
@@ -359,12 +380,12 @@ size_t FieldReader::ListSize(std::string_view key) const {
 }
 
 void FieldReader::ReadNode(std::string_view key, Node*& out) {
-    ReadNodeThen(key, [&out](Node* node, const JsonPath&) { out = node; });
+    ReadNodeThen(key, [&out](Node* node, const Place&) { out = node; });
 }
 
 void FieldReader::ReadNodes(std::string_view key, std::vector<Node*>& out) {
     ReadNodeListThen(key,
-                     [&out](std::vector<Node*> nodes, const JsonPath&) { out = std::move(nodes); });
+                     [&out](std::vector<Node*> nodes, const Place&) { out = std::move(nodes); });
 }
 
 // ---------------------------------------------------------------- library
@@ -378,14 +399,22 @@ struct TemplateLibrary::PreparedNode {
     std::unique_ptr<PreparedNode> innerRoot;
     bool named = false;
     std::string name;
-    std::optional<Vec3> position, rotation, scale;
-    std::optional<bool> active;  // as written on a node below the top
+    std::optional<Vec3> position, scale;
+    std::optional<Quat> rotation;  // from the Euler angles written
+    std::optional<bool> active;    // as written on a node below the top
+    // How a nested template's root wakes when this entry is below the top.
+    bool innerActive = true;
     struct Part {
         std::string type;
-        const ComponentRegistry::Factory* factory = nullptr;
+        const ComponentRegistry::Entry* entry = nullptr;
         const json* fields = nullptr;
         JsonPath where;
         FieldIndex index;
+        // For a copyable type: the component with its fields read, copied
+        // for each instance instead of reading them again, and the copier of
+        // the type registered then (the name may be registered anew since).
+        std::unique_ptr<const Component> prototype;
+        ComponentRegistry::Copier copy = nullptr;
     };
     std::vector<Part> components;
     std::vector<PreparedNode> children;
@@ -394,7 +423,16 @@ struct TemplateLibrary::PreparedNode {
 struct TemplateLibrary::Prepared {
     TemplateRef templ;  // keeps the JSON the parts point into
     PreparedNode root;
+    bool rootActive = true;  // how the top wakes
 };
+
+namespace {
+// The "active" flag a tree wakes with: its own when it has one, else on.
+bool WakesActive(const json& j) {
+    auto it = j.find("active");
+    return it == j.end() || !it->is_boolean() || it->get<bool>();
+}
+}  // namespace
 
 TemplateLibrary::TemplateLibrary(Runtime& runtime) : runtime_(runtime) {}
 
@@ -445,39 +483,40 @@ struct TemplateLibrary::Building {
 
 Node* TemplateLibrary::Instantiate(const TemplateRef& templ, Node* parent, bool wake) {
     Building building;
-    std::vector<Node*> built;
+    Node* built = nullptr;
     // Held for the whole build: a component reading its fields may load a
     // template that replaces the prepared ones.
     const std::shared_ptr<const Prepared> prepared = buildingScene_ ? nullptr : PreparedFor(templ);
     try {
-        built.push_back(prepared
-                            ? BuildPrepared(prepared->root, parent, building)
-                            : Build(*templ, templ->root, JsonPath(), parent, building, 0, 0, true));
+        built = prepared ? BuildPrepared(prepared->root, parent, building)
+                         : Build(*templ, templ->root, JsonPath(), parent, building, 0, 0, true);
         for (auto& [templateRoot, resolve] : building.resolvers)
             resolve(templateRoot);
     } catch (...) {
         // Half-built trees must not linger in the scene.
-        for (Node* n : built)
-            n->Destroy();
+        if (built)
+            built->Destroy();
         throw;
     }
-    if (wake)
-        Wake(built.front(), templ->root);
-    return built.front();
+    if (wake) {
+        if (prepared)
+            built->SetActive(prepared->rootActive);
+        else
+            Wake(built, templ->root);
+    }
+    return built;
 }
 
 void TemplateLibrary::Wake(Node* node, const json& j) {
     // Everything was built inactive so that fields and references are in
     // place before any Awake; now the tree wakes up in hierarchy order.
-    bool active = true;
-    if (auto it = j.find("active"); it != j.end() && it->is_boolean())
-        active = *it;
-    node->SetActive(active);
+    node->SetActive(WakesActive(j));
 }
 
 Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const JsonPath& where,
                              Node* parent, Building& building, int nesting, int depth, bool top) {
-    const std::string file = templ.name + ".json";
+    const auto fileRef = std::make_shared<const std::string>(templ.name + ".json");
+    const std::string& file = *fileRef;
     if (nesting > kMaxNesting)
         throw TemplateError(file, where.Text(), "templates nest too deep");
     if (depth > kMaxDepth)
@@ -524,7 +563,7 @@ Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const Jso
             }
         }
 
-        FieldReader transform(*this, file, where, j);
+        FieldReader transform(*this, fileRef, where, j);
         std::string name = node->Name();
         transform.Read("name", name);
         node->SetName(name);
@@ -554,7 +593,7 @@ Node* TemplateLibrary::Build(const TemplateData& templ, const json& j, const Jso
                 auto component = registry_.Create(type);
                 if (!component)
                     throw TemplateError(file, cwhere.Text(), "unknown component type " + type);
-                FieldReader fields(*this, file, cwhere, cj);
+                FieldReader fields(*this, fileRef, cwhere, cj);
                 component->ReadFields(fields);
                 for (auto& r : fields.Resolvers())
                     resolvers.emplace_back(nullptr, std::move(r));
@@ -598,6 +637,7 @@ std::shared_ptr<const TemplateLibrary::Prepared> TemplateLibrary::PreparedFor(
     try {
         size_t nodes = 0;
         Prepare(prepared->root, templ, templ->root, JsonPath(), 0, 0, true, nodes);
+        prepared->rootActive = WakesActive(templ->root);
     } catch (const std::exception&) {
         return nullptr;  // built from the JSON, which names the fault
     }
@@ -620,6 +660,7 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
             throw TemplateError(*file, where.Text(), "not prepared");
         out.inner = Load(it->get<std::string>());
         out.innerRoot = std::make_unique<PreparedNode>();
+        out.innerActive = WakesActive(out.inner->root);
         Prepare(*out.innerRoot, out.inner, out.inner->root, JsonPath(), nesting + 1, depth, true,
                 nodes);
     } else if (++nodes > kMaxNodes) {
@@ -630,7 +671,7 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
             throw TemplateError(*file, where.Text(), "not prepared");
         out.active = it->get<bool>();
     }
-    FieldReader transform(*this, *file, where, j);
+    FieldReader transform(*this, file, where, j);
     if (transform.Has("name")) {
         out.named = true;
         transform.Read("name", out.name);
@@ -642,7 +683,7 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
     }
     if (transform.Has("rotation")) {
         transform.Read("rotation", v);
-        out.rotation = v;
+        out.rotation = QuatFromEuler(v);
     }
     if (transform.Has("scale")) {
         transform.Read("scale", v);
@@ -657,11 +698,29 @@ void TemplateLibrary::Prepare(PreparedNode& out, const TemplateRef& templ, const
             auto type = cj.is_object() ? cj.find("type") : cj.end();
             if (!cj.is_object() || type == cj.end() || !type->is_string())
                 throw TemplateError(*file, where.Text(), "not prepared");
-            PreparedNode::Part part{type->get<std::string>(), nullptr, &cj, components.Index(i),
-                                    FieldIndex(cj)};
-            part.factory = registry_.Find(part.type);
-            if (!part.factory)
+            PreparedNode::Part part{.type = type->get<std::string>(),
+                                    .entry = nullptr,
+                                    .fields = &cj,
+                                    .where = components.Index(i),
+                                    .index = FieldIndex(cj),
+                                    .prototype = nullptr,
+                                    .copy = nullptr};
+            part.entry = registry_.Find(part.type);
+            if (!part.entry)
                 throw TemplateError(*file, where.Text(), "not prepared");
+            if (part.entry->copy) {
+                // Fields that fail to read leave the template to the JSON
+                // build, which reports them where they are.
+                std::unique_ptr<Component> prototype = part.entry->make();
+                if (prototype) {
+                    FieldReader fields(*this, file, part.where, cj, &part.index);
+                    prototype->ReadFields(fields);
+                    if (fields.Resolvers().empty()) {
+                        part.prototype = std::move(prototype);
+                        part.copy = part.entry->copy;
+                    }
+                }
+            }
             out.components.push_back(std::move(part));
         }
     }
@@ -683,12 +742,16 @@ Node* TemplateLibrary::BuildPrepared(const PreparedNode& p, Node* parent, Buildi
     if (p.innerRoot) {
         node = BuildPrepared(*p.innerRoot, parent, building);
         if (!p.top)
-            Wake(node, p.inner->root);
+            node->SetActive(p.innerActive);
     } else {
         ++building.nodes;
         node = runtime_.CreateNode(p.named ? p.name : std::string("Node"), parent);
         node->SetActive(false);
     }
+    if (!p.components.empty())
+        node->ReserveComponents(node->Components().size() + p.components.size());
+    if (!p.children.empty())
+        node->ReserveChildren(node->ChildCount() + p.children.size());
     try {
         if (!p.top) {
             if (p.active)
@@ -701,18 +764,26 @@ Node* TemplateLibrary::BuildPrepared(const PreparedNode& p, Node* parent, Buildi
         if (p.position)
             node->SetLocalPosition(*p.position);
         if (p.rotation)
-            node->SetLocalEulerAngles(*p.rotation);
+            node->SetLocalRotation(*p.rotation);
         if (p.scale)
             node->SetLocalScale(*p.scale);
         for (const auto& part : p.components) {
-            std::unique_ptr<Component> component = (*part.factory)();
+            if (part.prototype && part.entry->copy == part.copy) {
+                node->AddComponent(part.copy(*part.prototype));
+                continue;
+            }
+            std::unique_ptr<Component> component = part.entry->make();
             if (!component)
                 throw TemplateError(*p.file, part.where.Text(),
                                     "unknown component type " + part.type);
-            FieldReader fields(*this, *p.file, part.where, *part.fields, &part.index);
+            FieldReader fields(*this, p.file, part.where, *part.fields, &part.index);
             component->ReadFields(fields);
-            for (auto& r : fields.Resolvers())
-                resolvers.emplace_back(nullptr, std::move(r));
+            if (const size_t more = fields.Resolvers().size(); more > 0) {
+                if (resolvers.capacity() < resolvers.size() + more)
+                    resolvers.reserve(std::max<size_t>(8, 2 * (resolvers.size() + more)));
+                for (auto& r : fields.Resolvers())
+                    resolvers.emplace_back(nullptr, std::move(r));
+            }
             node->AddComponent(std::move(component));
         }
         for (const auto& child : p.children)

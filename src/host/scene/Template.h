@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,14 @@ using TemplateRef = std::shared_ptr<const TemplateData>;
 class ComponentRegistry {
   public:
     using Factory = std::function<std::unique_ptr<Component>()>;
+    // A new component with the settings of `from` (one of the same type).
+    using Copier = std::unique_ptr<Component> (*)(const Component& from);
+    struct Entry {
+        Factory make;
+        // Set for types whose fields are copied rather than read again (see
+        // RegisterCopyable); null when every instance reads its own.
+        Copier copy = nullptr;
+    };
 
     // Under the name the type declares once (`static constexpr
     // std::string_view kTypeName`, which its TypeName() returns too).
@@ -71,15 +80,29 @@ class ComponentRegistry {
     // Under another name: a stand-in for a shipped type, a test double.
     template <class T>
     void Register(const std::string& typeName) {
-        factories_[typeName] = [] { return std::make_unique<T>(); };
+        factories_[typeName] = {[] { return std::make_unique<T>(); }, nullptr};
     }
     void Register(const std::string& typeName, Factory factory) {
-        factories_[typeName] = std::move(factory);
+        factories_[typeName] = {std::move(factory), nullptr};
+    }
+    // For a type whose fields only set its own plain values: making one and
+    // reading its fields has no effect elsewhere and names no node, so a copy
+    // of a component that read them is the same as reading them again. A
+    // template then reads such a component's fields once and copies it for
+    // every instance (one that names a node still reads them each time).
+    template <class T>
+    void RegisterCopyable() {
+        static_assert(std::is_copy_constructible_v<T>);
+        factories_[std::string(T::kTypeName)] = {
+            [] { return std::make_unique<T>(); },
+            [](const Component& from) -> std::unique_ptr<Component> {
+                return std::make_unique<T>(static_cast<const T&>(from));
+            }};
     }
     bool Has(const std::string& typeName) const { return factories_.count(typeName) > 0; }
-    // The factory registered under the name (null when none); it stays valid
+    // What is registered under the name (null when nothing); it stays valid
     // while the registry lives, and registering the name again changes it in place.
-    const Factory* Find(std::string_view typeName) const {
+    const Entry* Find(std::string_view typeName) const {
         auto it = factories_.find(typeName);
         return it == factories_.end() ? nullptr : &it->second;
     }
@@ -88,7 +111,7 @@ class ComponentRegistry {
     std::vector<std::string> Names() const;
 
   private:
-    std::map<std::string, Factory, std::less<>> factories_;
+    std::map<std::string, Entry, std::less<>> factories_;
 };
 
 // A node's or component's fields listed once, so reading one is a short scan
@@ -105,8 +128,13 @@ struct FieldIndex {
 // resolve once the whole tree exists, before any Awake.
 class FieldReader {
   public:
-    FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,
+    // `file` names the template file in errors; references keep it.
+    FieldReader(TemplateLibrary& library, std::shared_ptr<const std::string> file, JsonPath where,
                 const nlohmann::json& fields, const FieldIndex* index = nullptr);
+    FieldReader(TemplateLibrary& library, const std::string& file, JsonPath where,
+                const nlohmann::json& fields)
+        : FieldReader(library, std::make_shared<const std::string>(file), std::move(where),
+                      fields) {}
 
     bool Has(std::string_view key) const;
     const nlohmann::json* Raw(std::string_view key) const;
@@ -128,18 +156,16 @@ class FieldReader {
     void ReadNodes(std::string_view key, std::vector<Node*>& out);
     template <class T>
     void ReadComponent(std::string_view key, T*& out) {
-        ReadNodeThen(key, [&out, file = file_](Node* node, const JsonPath& where) {
-            out = FindOn<T>(node, file, where);
-        });
+        ReadNodeThen(key, [&out](Node* node, const Place& where) { out = FindOn<T>(node, where); });
     }
     template <class T>
     void ReadComponents(std::string_view key, std::vector<T*>& out) {
-        ReadNodeListThen(key,
-                         [&out, file = file_](std::vector<Node*> nodes, const JsonPath& where) {
-                             out.clear();
-                             for (Node* node : nodes)
-                                 out.push_back(FindOn<T>(node, file, where));
-                         });
+        ReadNodeListThen(key, [&out](std::vector<Node*> nodes, const Place& where) {
+            out.clear();
+            out.reserve(nodes.size());
+            for (Node* node : nodes)
+                out.push_back(FindOn<T>(node, where));
+        });
     }
 
     // A nested object field, read by `read` with the same rules (references
@@ -157,15 +183,24 @@ class FieldReader {
     std::vector<Resolver>& Resolvers() { return resolvers_; }
 
   private:
+    // A reference field: the file and the path to it, the path made only
+    // when an error names it.
+    struct Place {
+        std::shared_ptr<const std::string> file;
+        JsonPath parent;
+        std::string key;
+        [[noreturn]] void Fail(const std::string& what) const;
+    };
     template <class T>
-    static T* FindOn(Node* node, const std::string& file, const JsonPath& where);
-    void ReadNodeThen(std::string_view key, std::function<void(Node*, const JsonPath&)> then);
+    static T* FindOn(Node* node, const Place& where);
+    void ReadNodeThen(std::string_view key, std::function<void(Node*, const Place&)> then);
     void ReadNodeListThen(std::string_view key,
-                          std::function<void(std::vector<Node*>, const JsonPath&)> then);
+                          std::function<void(std::vector<Node*>, const Place&)> then);
     JsonPath PathOf(std::string_view key) const;
+    void AddResolver(Resolver resolver);
 
     TemplateLibrary& library_;
-    const std::string& file_;
+    std::shared_ptr<const std::string> file_;
     JsonPath where_;
     const nlohmann::json& fields_;
     const FieldIndex* index_;
@@ -226,14 +261,12 @@ class TemplateLibrary {
 };
 
 template <class T>
-T* FieldReader::FindOn(Node* node, const std::string& file, const JsonPath& where) {
+T* FieldReader::FindOn(Node* node, const Place& where) {
     if (!node)
         return nullptr;
     T* found = node->template GetComponent<T>();
-    if (!found) {
-        throw TemplateError(file, where.Text(),
-                            "node '" + node->Name() + "' has no such component");
-    }
+    if (!found)
+        where.Fail("node '" + node->Name() + "' has no such component");
     return found;
 }
 

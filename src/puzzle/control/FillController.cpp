@@ -79,6 +79,9 @@ bool FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
     // the end of the frame would pile up until then.
     std::vector<Vehicle*> boardVehicles;
     std::vector<Holder> holders;
+    Adjacency adjacency;
+    for (ParkingLot* lot : GridUtils::AllLots(grid))
+        adjacency.try_emplace(lot, GridUtils::AdjacentLots(grid, *lot));
     bool labelled = false;
     while (!labelled && lastAttempts_ < kMaxAttempts) {
         ++lastAttempts_;
@@ -88,8 +91,8 @@ bool FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
             host::log::Error("Filling {}: {}; the board is not played", level, lastError_);
             return false;
         }
-        holders = Holders(grid, garages);
-        labelled = Label(grid, holders, ColourTable(colorVariety, matchingPassengerCount));
+        holders = Holders(grid, garages, adjacency);
+        labelled = Label(holders, ColourTable(colorVariety, matchingPassengerCount));
         if (!labelled && StopRequested()) {
             lastError_ = "the game is stopping";
             host::log::Warning("Filling {} stopped after {} attempts: {}", level, lastAttempts_,
@@ -109,8 +112,7 @@ bool FillController::Fill(const std::vector<Data::GridGroup>& groups, int vehicl
             level, kMaxAttempts);
         for (const Holder& holder : holders)
             ClearLabels(holder.vehicle);
-        if (!LabelBestEffort(grid, holders, ColourTable(colorVariety, matchingPassengerCount),
-                             level)) {
+        if (!LabelBestEffort(holders, ColourTable(colorVariety, matchingPassengerCount), level)) {
             for (const Holder& holder : holders)
                 ClearLabels(holder.vehicle);
             lastError_ = "no colour assignment leaves a board that can be cleared";
@@ -246,24 +248,24 @@ ColorCounts FillController::ColourTable(int colorVariety, int matchingPassengerC
 }
 
 std::vector<FillController::Holder> FillController::Holders(
-    const Data::GridData& grid, const std::vector<GarageController*>& garages) {
+    const Data::GridData& grid, const std::vector<GarageController*>& garages,
+    const Adjacency& adjacency) {
     std::vector<Holder> holders;
     for (ParkingLot* lot : GridUtils::AllLots(grid)) {
         if (Vehicle* vehicle = lot->GetVehicle())
-            holders.push_back({lot, vehicle});
+            holders.push_back({lot, vehicle, &adjacency.at(lot)});
     }
     for (GarageController* garage : garages) {
         if (!garage)
             continue;
         for (Vehicle* vehicle : garage->Queue())
-            holders.push_back({nullptr, vehicle});
+            holders.push_back({nullptr, vehicle, nullptr});
     }
     ListUtils::Shuffle(holders);
     return holders;
 }
 
-Seat* FillController::AllowedSeat(const Data::GridData& grid, const Holder& holder, ColorType color,
-                                  bool neighbourRule) const {
+Seat* FillController::AllowedSeat(const Holder& holder, ColorType color, bool neighbourRule) const {
     Seat* candidate = nullptr;
     int unlabelled = 0;
     bool othersAllThisColour = true;
@@ -285,7 +287,7 @@ Seat* FillController::AllowedSeat(const Data::GridData& grid, const Holder& hold
         if (holder.lot->isBlocked)
             return nullptr;
         if (neighbourRule) {
-            for (ParkingLot* neighbour : GridUtils::AdjacentLots(grid, *holder.lot)) {
+            for (ParkingLot* neighbour : *holder.neighbours) {
                 Vehicle* other = neighbour->GetVehicle();
                 if (!other)
                     continue;
@@ -299,46 +301,42 @@ Seat* FillController::AllowedSeat(const Data::GridData& grid, const Holder& hold
     return candidate;
 }
 
-std::vector<ColorType> FillController::ColorsWithSeat(const Data::GridData& grid,
-                                                      const Holder& holder,
-                                                      const ColorCounts& table,
-                                                      bool neighbourRule) const {
-    std::vector<ColorType> colors;
+void FillController::ColorsWithSeat(const Holder& holder, const ColorCounts& table,
+                                    bool neighbourRule, std::vector<ColorType>& colors) const {
+    colors.clear();
     for (const auto& [color, count] : table) {
         (void)count;
-        if (AllowedSeat(grid, holder, color, neighbourRule))
+        if (AllowedSeat(holder, color, neighbourRule))
             colors.push_back(color);
     }
-    return colors;
 }
 
-Seat* FillController::FirstAllowedSeat(const Data::GridData& grid,
-                                       const std::vector<Holder>& holders, ColorType color,
+Seat* FillController::FirstAllowedSeat(const std::vector<Holder>& holders, ColorType color,
                                        bool neighbourRule) const {
     for (const Holder& holder : holders) {
-        if (Seat* seat = AllowedSeat(grid, holder, color, neighbourRule))
+        if (Seat* seat = AllowedSeat(holder, color, neighbourRule))
             return seat;
     }
     return nullptr;
 }
 
-bool FillController::Label(const Data::GridData& grid, std::vector<Holder>& holders,
-                           ColorCounts table) {
+bool FillController::Label(std::vector<Holder>& holders, ColorCounts table) {
     // One passenger for every holder first.
+    std::vector<ColorType> options;
     for (const Holder& holder : holders) {
-        const std::vector<ColorType> options = ColorsWithSeat(grid, holder, table, true);
+        ColorsWithSeat(holder, table, true, options);
         if (options.empty())
             return false;
         const ColorType color =
             options[static_cast<size_t>(random_.Range(0, static_cast<int>(options.size())))];
-        AllowedSeat(grid, holder, color, true)->colorLabel = color;
+        AllowedSeat(holder, color, true)->colorLabel = color;
         TakeOne(table, color);
     }
     while (!table.Empty()) {
         const ColorType color =
             table[static_cast<size_t>(random_.Range(0, static_cast<int>(table.Size())))].first;
         ListUtils::Shuffle(holders);
-        Seat* seat = FirstAllowedSeat(grid, holders, color, true);
+        Seat* seat = FirstAllowedSeat(holders, color, true);
         if (!seat)
             return false;
         seat->colorLabel = color;
@@ -347,16 +345,17 @@ bool FillController::Label(const Data::GridData& grid, std::vector<Holder>& hold
     return true;
 }
 
-bool FillController::LabelBestEffort(const Data::GridData& grid, std::vector<Holder>& holders,
-                                     ColorCounts table, std::string_view levelName) {
+bool FillController::LabelBestEffort(std::vector<Holder>& holders, ColorCounts table,
+                                     std::string_view levelName) {
     const ColorCounts wanted = table;
+    std::vector<ColorType> options;
     for (const Holder& holder : holders) {
-        const std::vector<ColorType> options = ColorsWithSeat(grid, holder, table, false);
+        ColorsWithSeat(holder, table, false, options);
         if (options.empty())
             continue;
         const ColorType color =
             options[static_cast<size_t>(random_.Range(0, static_cast<int>(options.size())))];
-        AllowedSeat(grid, holder, color, false)->colorLabel = color;
+        AllowedSeat(holder, color, false)->colorLabel = color;
         TakeOne(table, color);
     }
     // Every pass labels a seat or drops a colour, so this ends.
@@ -364,7 +363,7 @@ bool FillController::LabelBestEffort(const Data::GridData& grid, std::vector<Hol
         const ColorType color =
             table[static_cast<size_t>(random_.Range(0, static_cast<int>(table.Size())))].first;
         ListUtils::Shuffle(holders);
-        Seat* seat = FirstAllowedSeat(grid, holders, color, false);
+        Seat* seat = FirstAllowedSeat(holders, color, false);
         if (!seat) {
             table.Remove(color);
             continue;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/Component.h"
@@ -60,32 +61,36 @@ class FillController : public host::Component {
     struct Holder {
         ParkingLot* lot = nullptr;
         Vehicle* vehicle = nullptr;
+        // The lot's neighbours (null for a garage vehicle).
+        const std::vector<ParkingLot*>* neighbours = nullptr;
     };
+    // Every lot's neighbours, found once for a Fill: the grid does not change
+    // while it runs, and the colour rules ask for them again and again.
+    using Adjacency = std::unordered_map<const ParkingLot*, std::vector<ParkingLot*>>;
 
     bool PlaceVehicles(const Data::GridData& grid, int vehicleCount,
                        const std::vector<GarageController*>& garages,
                        std::vector<Vehicle*>& boardPool);
     Extension::ColorCounts ColourTable(int colorVariety, int matchingPassengerCount);
     std::vector<Holder> Holders(const Data::GridData& grid,
-                                const std::vector<GarageController*>& garages);
-    bool Label(const Data::GridData& grid, std::vector<Holder>& holders,
-               Extension::ColorCounts table);
+                                const std::vector<GarageController*>& garages,
+                                const Adjacency& adjacency);
+    bool Label(std::vector<Holder>& holders, Extension::ColorCounts table);
     // Without the neighbour rule; every colour stays a multiple of a
     // vehicle's seats. False when no passenger is left that way.
-    bool LabelBestEffort(const Data::GridData& grid, std::vector<Holder>& holders,
-                         Extension::ColorCounts table, std::string_view levelName);
+    bool LabelBestEffort(std::vector<Holder>& holders, Extension::ColorCounts table,
+                         std::string_view levelName);
     static int LabelCount(const std::vector<Holder>& holders, Data::ColorType color);
     static void UnlabelFewest(const std::vector<Holder>& holders, Data::ColorType color,
                               int amount);
-    Seat* AllowedSeat(const Data::GridData& grid, const Holder& holder, Data::ColorType color,
-                      bool neighbourRule) const;
-    // The table's colours (in table order) this holder has an allowed seat for.
-    std::vector<Data::ColorType> ColorsWithSeat(const Data::GridData& grid, const Holder& holder,
-                                                const Extension::ColorCounts& table,
-                                                bool neighbourRule) const;
+    Seat* AllowedSeat(const Holder& holder, Data::ColorType color, bool neighbourRule) const;
+    // The table's colours (in table order) this holder has an allowed seat
+    // for, into `colors` (cleared first: one list serves every holder).
+    void ColorsWithSeat(const Holder& holder, const Extension::ColorCounts& table,
+                        bool neighbourRule, std::vector<Data::ColorType>& colors) const;
     // The allowed seat of the first holder, in list order, that has one.
-    Seat* FirstAllowedSeat(const Data::GridData& grid, const std::vector<Holder>& holders,
-                           Data::ColorType color, bool neighbourRule) const;
+    Seat* FirstAllowedSeat(const std::vector<Holder>& holders, Data::ColorType color,
+                           bool neighbourRule) const;
     Vehicle* MakeVehicle(host::Node* parent);
 
     RandomSource random_;
