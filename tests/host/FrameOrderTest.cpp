@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/FrameStep.h"
 #include "host/audio/Audio.h"
 #include "host/core/Await.h"
 #include "host/core/Component.h"
@@ -18,7 +19,7 @@
 namespace host {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using host_test::kDt;
 using Log = std::vector<std::string>;
 
 class Recorder : public Component {

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "host/FrameStep.h"
 #include "host/core/Runtime.h"
 #include "host/scene/SceneManager.h"
 
@@ -14,7 +15,7 @@ using namespace host;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using host_test::kDt;
 
 // Writes every lifecycle hook it sees into a shared journal.
 class Probe : public Component {

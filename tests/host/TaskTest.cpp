@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/FrameStep.h"
 #include "host/core/Await.h"
 #include "host/core/CompletionSignal.h"
 #include "host/core/Log.h"
@@ -14,7 +15,7 @@ using namespace host;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using host_test::kDt;
 
 Task<void> Record(std::vector<std::string>& log, std::string name, Phase phase) {
     log.push_back(name + ":begin");
