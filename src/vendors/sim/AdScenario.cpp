@@ -229,8 +229,9 @@ void ReadFormat(const Reader& parent, const char* key, FormatScript& format, std
     r.Number("closeEarlyRate", format.closeEarlyRate, 0, 1);
     r.Number("displayFailRate", format.displayFailRate, 0, 1);
     if (format.closeEarlyRate + format.displayFailRate > 1)
-        r.Fail("'" + parent.Child(key) +
-               "': closeEarlyRate and displayFailRate add up to more than 1");
+        r.Fail(std::string("'")
+                   .append(parent.Child(key))
+                   .append("': closeEarlyRate and displayFailRate add up to more than 1"));
     r.Number("durationSeconds", format.durationSeconds, 0, kMaxSeconds);
     r.Number("refreshSeconds", format.refreshSeconds, 1, kMaxSeconds);
 }
