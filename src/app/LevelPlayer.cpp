@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "app/Autoplayer.h"
 #include "app/FramePacer.h"
@@ -109,6 +110,31 @@ json WithoutWallTimes(json report) {
     return report;
 }
 
+RunStart::RunStart(std::function<bool()> stopping) : stopping_(std::move(stopping)) {
+    FillController::SetStopCheck(stopping_);
+}
+
+RunStart::~RunStart() {
+    FillController::SetStopCheck(nullptr);
+}
+
+Core::Services::GamePlay::GamePlayService* RunStart::Begin(GameSession& session,
+                                                           PlayResult& result) {
+    if (stopping_()) {
+        result.interrupted = true;
+        result.report["interrupted"] = true;
+        return nullptr;
+    }
+    session.Start();
+    auto* service = session.GamePlay();
+    if (!service || !service->HasLevels()) {
+        host::log::Error("Nothing to play: the game-play service has no levels");
+        return nullptr;
+    }
+    result.started = true;
+    return service;
+}
+
 PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
     PlayResult result;
     result.report = {{"seed", session.Seed()},
@@ -117,24 +143,10 @@ PlayResult PlayLevels(GameSession& session, const PlaySettings& settings) {
                      {"interrupted", false},
                      {"levels", json::array()}};
     auto stopping = [quit = settings.quit] { return quit && quit->load(); };
-    // A board filling itself can take long (a huge garage count); a stop
-    // asked meanwhile ends it rather than waiting for it.
-    FillController::SetStopCheck(stopping);
-    struct ClearStopCheck {
-        ~ClearStopCheck() { FillController::SetStopCheck(nullptr); }
-    } clearStopCheck;
-    if (stopping()) {
-        result.interrupted = true;
-        result.report["interrupted"] = true;
+    RunStart start(stopping);
+    auto* service = start.Begin(session, result);
+    if (!service)
         return result;
-    }
-    session.Start();
-    auto* service = session.GamePlay();
-    if (!service || !service->HasLevels()) {
-        host::log::Error("Nothing to play: the game-play service has no levels");
-        return result;
-    }
-    result.started = true;
     host::Runtime& runtime = session.Runtime();
     LevelFlow flow(*service);
     flow.Begin();

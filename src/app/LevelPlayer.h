@@ -10,6 +10,9 @@
 namespace GamePlay::Components {
 class SortController;
 }
+namespace Core::Services::GamePlay {
+class GamePlayService;
+}
 
 namespace app {
 
@@ -57,6 +60,24 @@ struct PlayResult {
 // "movesUsed", "moveCount", "fillAttempts", "frames", "seconds",
 // "wallSeconds", "initialBoard"} to the report.
 PlayResult PlayLevels(GameSession& session, const PlaySettings& settings);
+
+// The start of a run, the same for every player. While it lives, a board
+// filling itself (which can take long: a huge garage count) stops as soon
+// as `stopping` says so. Begin starts the session and gives its game-play
+// service; null when the run is over before it began, stopped already or
+// with no levels to play (logged), and `result` says which.
+class RunStart {
+  public:
+    explicit RunStart(std::function<bool()> stopping);
+    ~RunStart();
+    RunStart(const RunStart&) = delete;
+    RunStart& operator=(const RunStart&) = delete;
+
+    Core::Services::GamePlay::GamePlayService* Begin(GameSession& session, PlayResult& result);
+
+  private:
+    std::function<bool()> stopping_;
+};
 
 // The board as it stands: every lot with its seats' colours, and the
 // garages' queues.

@@ -25,7 +25,6 @@
 #include "host/physics/PointerInput.h"
 #include "host/scene/SceneManager.h"
 #include "host/ui/RectTransform.h"
-#include "puzzle/control/FillController.h"
 #include "puzzle/control/SortController.h"
 #include "puzzle/services/GamePlayService.h"
 #include "screens/hud/GamePlayScreen.h"
@@ -172,22 +171,10 @@ PlayResult PlayThroughPages(GameSession& session, const PagePlaySettings& settin
     if (keepLevels)
         result.report["levels"] = json::array();
     auto stopping = [quit = settings.quit] { return quit && quit->load(); };
-    GamePlay::Components::FillController::SetStopCheck(stopping);
-    struct ClearStopCheck {
-        ~ClearStopCheck() { GamePlay::Components::FillController::SetStopCheck(nullptr); }
-    } clearStopCheck;
-    if (stopping()) {
-        result.interrupted = true;
-        result.report["interrupted"] = true;
+    RunStart start(stopping);
+    auto* service = start.Begin(session, result);
+    if (!service)
         return result;
-    }
-    session.Start();
-    auto* service = session.GamePlay();
-    if (!service || !service->HasLevels()) {
-        host::log::Error("Nothing to play: the game-play service has no levels");
-        return result;
-    }
-    result.started = true;
     host::Runtime& runtime = session.Runtime();
     LevelFlow flow(*service);
     flow.Begin();
