@@ -290,13 +290,45 @@ inline bool MayMeetColumns(const PixelTarget& t, const Vertex& a, const Vertex& 
     return hi + 2.0f > static_cast<float>(left) && lo - 2.0f < static_cast<float>(right);
 }
 
+// False when, drawn to tiles, the triangle certainly meets none that is
+// written: its rows and (with the margin above) columns lie in skipped tiles
+// only, so no span of it would write a pixel.
+inline bool MayMeetWrittenTile(const PixelTarget& t, const Vertex& top, const Vertex& bottom,
+                               const Vertex& a, const Vertex& b, const Vertex& c) {
+    if (!t.tiles)
+        return true;
+    const float lo = std::min(std::min(a.x, b.x), c.x), hi = std::max(std::max(a.x, b.x), c.x);
+    if (!(lo > -1e5f && hi < 1e5f))
+        return true;
+    const int yStart = std::max(std::max(std::max(0, t.clipTop), t.writeTop), Ceil(top.y - 0.5f));
+    const int yEnd =
+        std::min(std::min(std::min(t.height, t.clipBottom), t.writeBottom), Ceil(bottom.y - 0.5f));
+    const int left = std::max(std::max(std::max(0, t.clipLeft), t.writeLeft),
+                              static_cast<int>(std::floor(lo - 2.0f)));
+    const int right = std::min(std::min(std::min(t.width, t.clipRight), t.writeRight),
+                               static_cast<int>(std::ceil(hi + 2.0f)));
+    if (yStart >= yEnd || left >= right)
+        return false;
+    const int c0 = left >> kWriteTileShift, c1 = (right - 1) >> kWriteTileShift;
+    for (int row = yStart >> kWriteTileShift; row <= (yEnd - 1) >> kWriteTileShift; ++row) {
+        const uint32_t* tiles =
+            t.tiles + static_cast<size_t>(row) * static_cast<size_t>(t.tileColumns);
+        for (int col = c0; col <= c1; ++col) {
+            if (tiles[col] <= t.tileLevel)
+                return true;
+        }
+    }
+    return false;
+}
+
 void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Vertex& c) {
     const Vertex* v[3] = {&a, &b, &c};
     const float area = SortForScan(v);
     if (!(std::fabs(area) > 1e-6f))
         return;
     const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
-    if (!CoversARow(t, top, bottom) || !MayMeetColumns(t, a, b, c))
+    if (!CoversARow(t, top, bottom) || !MayMeetColumns(t, a, b, c) ||
+        !MayMeetWrittenTile(t, top, bottom, a, b, c))
         return;
 
     // Colour as a plane over the screen: c(x, y) = c(top) + gx * dx + gy * dy.
@@ -467,7 +499,8 @@ void FillTexturedOne(const PixelTarget& t, const Vertex& a, const Vertex& b, con
     if (!(std::fabs(area) > 1e-6f))
         return;
     const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
-    if (!CoversARow(t, top, bottom) || !MayMeetColumns(t, a, b, c) || a.color.a == 0)
+    if (!CoversARow(t, top, bottom) || !MayMeetColumns(t, a, b, c) || a.color.a == 0 ||
+        !MayMeetWrittenTile(t, top, bottom, a, b, c))
         return;
     // Texel coordinates as planes over the screen.
     const float ex1 = mid.x - top.x, ey1 = mid.y - top.y, ex2 = bottom.x - top.x,
