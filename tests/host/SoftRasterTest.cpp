@@ -200,5 +200,77 @@ TEST(SoftRaster, WritingOnlyAPartGivesThatPartAsDrawingTheWhole) {
     EXPECT_GT(written, 10000u) << "the bounded draws wrote hardly anything";
 }
 
+// With tiles, only the tiles at or below the level are written, each as
+// drawing everything would give it; small triangles in skipped tiles leave
+// the picture as it was.
+TEST(SoftRaster, WritingOnlySomeTilesGivesThoseTilesAsDrawingTheWhole) {
+    constexpr int kW = 80, kH = 72;
+    constexpr int kColumns = (kW + kWriteTile - 1) / kWriteTile,
+                  kRows = (kH + kWriteTile - 1) / kWriteTile;
+    std::mt19937 rng(11);
+    auto coord = [&rng](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    auto byte = [&rng] { return static_cast<uint8_t>(rng() % 256); };
+    std::vector<uint8_t> texels(4 * 4 * 4);
+    for (uint8_t& t : texels)
+        t = byte();
+    const TextureView texture{texels.data(), 4, 4};
+    size_t written = 0, kept = 0;
+    for (int round = 0; round < 200; ++round) {
+        // Many triangles a few pixels to a few tiles across, some reaching
+        // past the picture, in one call as a shape's are.
+        const float size = round % 4 == 0 ? 40.0f : round % 2 ? 6.0f : 14.0f;
+        std::vector<Vertex> vertices;
+        std::vector<uint32_t> indices;
+        for (int i = 0; i < 30; ++i) {
+            const float cx = coord(-10, kW + 10), cy = coord(-10, kH + 10);
+            for (int k = 0; k < 3; ++k) {
+                indices.push_back(static_cast<uint32_t>(vertices.size()));
+                vertices.push_back(V(cx + coord(-size, size), cy + coord(-size, size),
+                                     {byte(), byte(), byte(), round % 3 ? byte() : uint8_t{255}},
+                                     coord(0, 1), coord(0, 1)));
+            }
+        }
+        Picture whole(kW, kH);
+        for (size_t i = 0; i < whole.pixels.size(); ++i)
+            whole.pixels[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 5 + round);
+        Picture part = whole;
+        const Picture before = whole;
+        std::vector<uint32_t> levels(kColumns * kRows);
+        for (uint32_t& level : levels)
+            level = rng() % 4;
+        PixelTarget wt = whole.Target(), pt = part.Target();
+        pt.tiles = levels.data();
+        pt.tileColumns = kColumns;
+        pt.tileLevel = 1;
+        if (round % 5 == 3) {
+            pt.writeLeft = static_cast<int>(rng() % kW);
+            pt.writeTop = static_cast<int>(rng() % kH);
+        }
+        if (round % 2) {
+            FillTexturedTriangles(wt, vertices, indices, texture);
+            FillTexturedTriangles(pt, vertices, indices, texture);
+        } else {
+            FillTriangles(wt, vertices, indices);
+            FillTriangles(pt, vertices, indices);
+        }
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const bool inside =
+                    x >= pt.writeLeft && y >= pt.writeTop &&
+                    levels[(y / kWriteTile) * kColumns + x / kWriteTile] <= pt.tileLevel;
+                const bool changed = !(whole.At(x, y) == before.At(x, y));
+                const Rgba8 expected = inside ? whole.At(x, y) : before.At(x, y);
+                ASSERT_EQ(part.At(x, y), expected) << "round " << round << " at " << x << "," << y;
+                written += inside && changed ? 1 : 0;
+                kept += !inside && changed ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(written, 20000u) << "the tiled draws wrote hardly anything";
+    EXPECT_GT(kept, 20000u) << "hardly anything fell in skipped tiles";
+}
+
 }  // namespace
 }  // namespace host

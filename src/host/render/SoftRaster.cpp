@@ -210,6 +210,54 @@ inline bool NextWrittenRun(const PixelTarget& t, int y, int& from, int w1, int& 
     return true;
 }
 
+// The rows a triangle is walked on: those of pixel centres between its top
+// and bottom vertex that are written, and with tiles, only from the first to
+// the last row of tiles with a written tile in its columns (a margin beyond
+// them, as above); the rows left out would write no pixel. False when none
+// is left.
+struct Rows {
+    int first = 0, end = 0;
+};
+inline bool WrittenRows(const PixelTarget& t, const Vertex& top, const Vertex& bottom,
+                        const Vertex& a, const Vertex& b, const Vertex& c, Rows& rows) {
+    rows.first = std::max(std::max(std::max(0, t.clipTop), t.writeTop), Ceil(top.y - 0.5f));
+    rows.end =
+        std::min(std::min(std::min(t.height, t.clipBottom), t.writeBottom), Ceil(bottom.y - 0.5f));
+    if (rows.first >= rows.end)
+        return false;
+    if (!t.tiles)
+        return true;
+    const float lo = std::min(std::min(a.x, b.x), c.x), hi = std::max(std::max(a.x, b.x), c.x);
+    if (!(lo > -1e5f && hi < 1e5f))
+        return true;
+    const int left = std::max(std::max(std::max(0, t.clipLeft), t.writeLeft),
+                              static_cast<int>(std::floor(lo - 2.0f)));
+    const int right = std::min(std::min(std::min(t.width, t.clipRight), t.writeRight),
+                               static_cast<int>(std::ceil(hi + 2.0f)));
+    if (left >= right)
+        return false;
+    const int c0 = left >> kWriteTileShift, c1 = (right - 1) >> kWriteTileShift;
+    auto written = [&](int row) {
+        const uint32_t* tiles =
+            t.tiles + static_cast<size_t>(row) * static_cast<size_t>(t.tileColumns);
+        for (int col = c0; col <= c1; ++col) {
+            if (tiles[col] <= t.tileLevel)
+                return true;
+        }
+        return false;
+    };
+    int r0 = rows.first >> kWriteTileShift, r1 = (rows.end - 1) >> kWriteTileShift;
+    while (r0 <= r1 && !written(r0))
+        ++r0;
+    while (r1 >= r0 && !written(r1))
+        --r1;
+    if (r0 > r1)
+        return false;
+    rows.first = std::max(rows.first, r0 << kWriteTileShift);
+    rows.end = std::min(rows.end, (r1 + 1) << kWriteTileShift);
+    return true;
+}
+
 // The one scanline walk: rows of pixel centres between the top and bottom
 // vertex, each spanning from the left edge to the right edge (half-open both
 // ways), clipped to the target. `span(row, py, x0, x1, w0, w1)` fills one
@@ -217,10 +265,8 @@ inline bool NextWrittenRun(const PixelTarget& t, int y, int& from, int w1, int& 
 // empty) the part of it that is written; py is the row's pixel centre.
 template <class Span>
 inline void WalkSpans(const PixelTarget& t, const Vertex& top, const Vertex& mid,
-                      const Vertex& bottom, float area, Span&& span) {
-    const int yStart = std::max(std::max(std::max(0, t.clipTop), t.writeTop), Ceil(top.y - 0.5f));
-    const int yEnd =
-        std::min(std::min(std::min(t.height, t.clipBottom), t.writeBottom), Ceil(bottom.y - 0.5f));
+                      const Vertex& bottom, float area, Rows rows, Span&& span) {
+    const int yStart = rows.first, yEnd = rows.end;
     const int xMin = std::max(0, t.clipLeft), xMax = std::min(t.width, t.clipRight);
     const int writeMin = std::max(xMin, t.writeLeft), writeMax = std::min(xMax, t.writeRight);
     // The long edge runs top to bottom; the mid vertex says on which side.
@@ -296,7 +342,9 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
     if (!(std::fabs(area) > 1e-6f))
         return;
     const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
-    if (!CoversARow(t, top, bottom) || !MayMeetColumns(t, a, b, c))
+    Rows rows;
+    if (!CoversARow(t, top, bottom) || !MayMeetColumns(t, a, b, c) ||
+        !WrittenRows(t, top, bottom, a, b, c, rows))
         return;
 
     // Colour as a plane over the screen: c(x, y) = c(top) + gx * dx + gy * dy.
@@ -339,91 +387,92 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
     if (flat && fc.a == 0)
         return;
 
-    WalkSpans(
-        t, top, mid, bottom, area, [&](uint32_t* row, float py, int x0, int x1, int w0, int w1) {
-            if (flat) {
-                if (fc.a == 255) {
-                    FillSpan(row, w0, w1, flatPacked);
-                } else {
-                    BlendSpan(row, w0, w1, flatPacked, fc.a);
-                }
-                return;
-            }
-            const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
-            // Only the channels that change are stepped: a soft edge changes its
-            // alpha alone, a lit shape its colour alone.
-            auto channelAlongSpan = [&](int k) {
-                const float start = c0[k] + gx[k] * fx + gy[k] * fy;
-                // Keep the span's end inside 0..255 too, so no step leaves the range.
-                const float end = start + gx[k] * static_cast<float>(x1 - x0 - 1);
-                float step = gx[k];
-                if (start < 0 || start > 255 || end < 0 || end > 255) {
-                    const float clampedEnd = std::clamp(end, 0.0f, 255.0f);
-                    step = x1 - x0 > 1 ? (clampedEnd - std::clamp(start, 0.0f, 255.0f)) /
-                                             static_cast<float>(x1 - x0 - 1)
-                                       : 0;
-                }
-                Fixed f = ToFixed(start, step);
-                // Where the written part starts, as stepping there would give.
-                f.value = static_cast<int32_t>(static_cast<int64_t>(f.value) +
-                                               static_cast<int64_t>(f.step) * (w0 - x0));
-                return f;
-            };
-            if (alphaOnly) {
-                Fixed alpha = channelAlongSpan(3);
-                int x = w0;
-                if (w1 - w0 >= 4)
-                    x = RampAlpha(row, w0, w1, alpha, rgbPacked);
-                alpha.value = static_cast<int32_t>(static_cast<uint32_t>(alpha.value) +
-                                                   static_cast<uint32_t>(alpha.step) *
-                                                       static_cast<uint32_t>(x - w0));
-                for (; x < w1; ++x, alpha.value += alpha.step) {
-                    const auto ai = static_cast<uint32_t>(alpha.value >> 16);
-                    if (ai >= 255) {
-                        row[x] = rgbPacked;
-                    } else if (ai > 0) {
-                        row[x] = Mix(row[x], rgbPacked, ai + (ai >> 7)) | 0xFF000000u;
-                    }
-                }
-                return;
-            }
-            if (opaque) {
-                Fixed r = channelAlongSpan(0), g = channelAlongSpan(1), b = channelAlongSpan(2);
-                int x = w0;
-                if (w1 - w0 >= 4) {
-                    x = RampColour(row, w0, w1, r, g, b);
-                    for (Fixed* f : {&r, &g, &b})
-                        f->value = static_cast<int32_t>(static_cast<uint32_t>(f->value) +
-                                                        static_cast<uint32_t>(f->step) *
-                                                            static_cast<uint32_t>(x - w0));
-                }
-                for (; x < w1; ++x) {
-                    row[x] = Pack(static_cast<uint32_t>(r.value >> 16),
-                                  static_cast<uint32_t>(g.value >> 16),
-                                  static_cast<uint32_t>(b.value >> 16), 255);
-                    r.value += r.step;
-                    g.value += g.step;
-                    b.value += b.step;
-                }
-                return;
-            }
-            Fixed ch[4];
-            for (int k = 0; k < 4; ++k)
-                ch[k] = channelAlongSpan(k);
-            for (int x = w0; x < w1; ++x) {
-                const auto ri = static_cast<uint32_t>(ch[0].value >> 16);
-                const auto gi = static_cast<uint32_t>(ch[1].value >> 16);
-                const auto bi = static_cast<uint32_t>(ch[2].value >> 16);
-                const auto ai = static_cast<uint32_t>(ch[3].value >> 16);
-                if (ai >= 255) {
-                    row[x] = Pack(ri, gi, bi, 255);
-                } else if (ai > 0) {
-                    Blend(row[x], ri, gi, bi, ai);
-                }
-                for (Fixed& f : ch)
-                    f.value += f.step;
-            }
-        });
+    WalkSpans(t, top, mid, bottom, area, rows,
+              [&](uint32_t* row, float py, int x0, int x1, int w0, int w1) {
+                  if (flat) {
+                      if (fc.a == 255) {
+                          FillSpan(row, w0, w1, flatPacked);
+                      } else {
+                          BlendSpan(row, w0, w1, flatPacked, fc.a);
+                      }
+                      return;
+                  }
+                  const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
+                  // Only the channels that change are stepped: a soft edge changes its
+                  // alpha alone, a lit shape its colour alone.
+                  auto channelAlongSpan = [&](int k) {
+                      const float start = c0[k] + gx[k] * fx + gy[k] * fy;
+                      // Keep the span's end inside 0..255 too, so no step leaves the range.
+                      const float end = start + gx[k] * static_cast<float>(x1 - x0 - 1);
+                      float step = gx[k];
+                      if (start < 0 || start > 255 || end < 0 || end > 255) {
+                          const float clampedEnd = std::clamp(end, 0.0f, 255.0f);
+                          step = x1 - x0 > 1 ? (clampedEnd - std::clamp(start, 0.0f, 255.0f)) /
+                                                   static_cast<float>(x1 - x0 - 1)
+                                             : 0;
+                      }
+                      Fixed f = ToFixed(start, step);
+                      // Where the written part starts, as stepping there would give.
+                      f.value = static_cast<int32_t>(static_cast<int64_t>(f.value) +
+                                                     static_cast<int64_t>(f.step) * (w0 - x0));
+                      return f;
+                  };
+                  if (alphaOnly) {
+                      Fixed alpha = channelAlongSpan(3);
+                      int x = w0;
+                      if (w1 - w0 >= 4)
+                          x = RampAlpha(row, w0, w1, alpha, rgbPacked);
+                      alpha.value = static_cast<int32_t>(static_cast<uint32_t>(alpha.value) +
+                                                         static_cast<uint32_t>(alpha.step) *
+                                                             static_cast<uint32_t>(x - w0));
+                      for (; x < w1; ++x, alpha.value += alpha.step) {
+                          const auto ai = static_cast<uint32_t>(alpha.value >> 16);
+                          if (ai >= 255) {
+                              row[x] = rgbPacked;
+                          } else if (ai > 0) {
+                              row[x] = Mix(row[x], rgbPacked, ai + (ai >> 7)) | 0xFF000000u;
+                          }
+                      }
+                      return;
+                  }
+                  if (opaque) {
+                      Fixed r = channelAlongSpan(0), g = channelAlongSpan(1),
+                            b = channelAlongSpan(2);
+                      int x = w0;
+                      if (w1 - w0 >= 4) {
+                          x = RampColour(row, w0, w1, r, g, b);
+                          for (Fixed* f : {&r, &g, &b})
+                              f->value = static_cast<int32_t>(static_cast<uint32_t>(f->value) +
+                                                              static_cast<uint32_t>(f->step) *
+                                                                  static_cast<uint32_t>(x - w0));
+                      }
+                      for (; x < w1; ++x) {
+                          row[x] = Pack(static_cast<uint32_t>(r.value >> 16),
+                                        static_cast<uint32_t>(g.value >> 16),
+                                        static_cast<uint32_t>(b.value >> 16), 255);
+                          r.value += r.step;
+                          g.value += g.step;
+                          b.value += b.step;
+                      }
+                      return;
+                  }
+                  Fixed ch[4];
+                  for (int k = 0; k < 4; ++k)
+                      ch[k] = channelAlongSpan(k);
+                  for (int x = w0; x < w1; ++x) {
+                      const auto ri = static_cast<uint32_t>(ch[0].value >> 16);
+                      const auto gi = static_cast<uint32_t>(ch[1].value >> 16);
+                      const auto bi = static_cast<uint32_t>(ch[2].value >> 16);
+                      const auto ai = static_cast<uint32_t>(ch[3].value >> 16);
+                      if (ai >= 255) {
+                          row[x] = Pack(ri, gi, bi, 255);
+                      } else if (ai > 0) {
+                          Blend(row[x], ri, gi, bi, ai);
+                      }
+                      for (Fixed& f : ch)
+                          f.value += f.step;
+                  }
+              });
 }
 
 inline uint32_t Texel(const TextureView& t, int x, int y) {
@@ -467,7 +516,9 @@ void FillTexturedOne(const PixelTarget& t, const Vertex& a, const Vertex& b, con
     if (!(std::fabs(area) > 1e-6f))
         return;
     const Vertex &top = *v[0], &mid = *v[1], &bottom = *v[2];
-    if (!CoversARow(t, top, bottom) || !MayMeetColumns(t, a, b, c) || a.color.a == 0)
+    Rows rows;
+    if (!CoversARow(t, top, bottom) || !MayMeetColumns(t, a, b, c) || a.color.a == 0 ||
+        !WrittenRows(t, top, bottom, a, b, c, rows))
         return;
     // Texel coordinates as planes over the screen.
     const float ex1 = mid.x - top.x, ey1 = mid.y - top.y, ex2 = bottom.x - top.x,
@@ -483,29 +534,31 @@ void FillTexturedOne(const PixelTarget& t, const Vertex& a, const Vertex& b, con
     const bool oneToOne = std::fabs(ux - 1) < 1e-3f && std::fabs(vy - 1) < 1e-3f &&
                           std::fabs(uy) < 1e-3f && std::fabs(vx) < 1e-3f;
 
-    WalkSpans(t, top, mid, bottom, area, [&](uint32_t* row, float py, int x0, int, int w0, int w1) {
-        const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
-        float u = u0 + ux * fx + uy * fy, vv = v0 + vx * fx + vy * fy;
-        // Step to the written part as the whole span would.
-        for (int x = x0; x < w0; ++x) {
-            u += ux;
-            vv += vx;
-        }
-        for (int x = w0; x < w1; ++x, u += ux, vv += vx) {
-            // Drawn at its own size (text is), the nearest texel is the sample.
-            const uint32_t raw = oneToOne ? Texel(tex, static_cast<int>(u), static_cast<int>(vv))
-                                          : Sample(tex, u, vv);
-            const uint32_t texel = white ? raw : Tint(raw, tint);
-            const uint32_t alpha = texel >> 24;
-            if (alpha == 0)
-                continue;
-            if (alpha >= 255) {
-                row[x] = texel;
-            } else {
-                row[x] = Mix(row[x], texel | 0xFF000000u, alpha + (alpha >> 7)) | 0xFF000000u;
+    WalkSpans(
+        t, top, mid, bottom, area, rows, [&](uint32_t* row, float py, int x0, int, int w0, int w1) {
+            const float fx = static_cast<float>(x0) + 0.5f - top.x, fy = py - top.y;
+            float u = u0 + ux * fx + uy * fy, vv = v0 + vx * fx + vy * fy;
+            // Step to the written part as the whole span would.
+            for (int x = x0; x < w0; ++x) {
+                u += ux;
+                vv += vx;
             }
-        }
-    });
+            for (int x = w0; x < w1; ++x, u += ux, vv += vx) {
+                // Drawn at its own size (text is), the nearest texel is the sample.
+                const uint32_t raw = oneToOne
+                                         ? Texel(tex, static_cast<int>(u), static_cast<int>(vv))
+                                         : Sample(tex, u, vv);
+                const uint32_t texel = white ? raw : Tint(raw, tint);
+                const uint32_t alpha = texel >> 24;
+                if (alpha == 0)
+                    continue;
+                if (alpha >= 255) {
+                    row[x] = texel;
+                } else {
+                    row[x] = Mix(row[x], texel | 0xFF000000u, alpha + (alpha >> 7)) | 0xFF000000u;
+                }
+            }
+        });
 }
 
 }  // namespace
