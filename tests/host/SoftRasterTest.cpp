@@ -57,6 +57,17 @@ void FillTextured(Picture& picture, const std::vector<Vertex>& vertices) {
     FillTexturedTriangles(picture.Target(), vertices, indices, TextureView{white, 1, 1});
 }
 
+// The same triangles onto each target, textured or plain.
+void FillEach(std::initializer_list<PixelTarget> targets, const std::vector<Vertex>& vertices,
+              const std::vector<uint32_t>& indices, const TextureView* texture) {
+    for (const PixelTarget& target : targets) {
+        if (texture)
+            FillTexturedTriangles(target, vertices, indices, *texture);
+        else
+            FillTriangles(target, vertices, indices);
+    }
+}
+
 struct CoverCase {
     const char* name;
     std::vector<Vertex> triangle;
@@ -180,13 +191,7 @@ TEST(SoftRaster, WritingOnlyAPartGivesThatPartAsDrawingTheWhole) {
         pt.writeTop = static_cast<int>(rng() % kH);
         pt.writeRight = pt.writeLeft + 1 + static_cast<int>(rng() % kW);
         pt.writeBottom = pt.writeTop + 1 + static_cast<int>(rng() % kH);
-        if (textured) {
-            FillTexturedTriangles(wt, vertices, indices, texture);
-            FillTexturedTriangles(pt, vertices, indices, texture);
-        } else {
-            FillTriangles(wt, vertices, indices);
-            FillTriangles(pt, vertices, indices);
-        }
+        FillEach({wt, pt}, vertices, indices, textured ? &texture : nullptr);
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
                 const bool inside = x >= pt.writeLeft && x < pt.writeRight && y >= pt.writeTop &&
@@ -248,13 +253,7 @@ TEST(SoftRaster, WritingOnlySomeTilesGivesThoseTilesAsDrawingTheWhole) {
             pt.writeLeft = static_cast<int>(rng() % kW);
             pt.writeTop = static_cast<int>(rng() % kH);
         }
-        if (round % 2) {
-            FillTexturedTriangles(wt, vertices, indices, texture);
-            FillTexturedTriangles(pt, vertices, indices, texture);
-        } else {
-            FillTriangles(wt, vertices, indices);
-            FillTriangles(pt, vertices, indices);
-        }
+        FillEach({wt, pt}, vertices, indices, round % 2 ? &texture : nullptr);
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
                 const bool inside =

@@ -9,9 +9,10 @@
 // Mix_OpenAudioDevice fail, so the runtime keeps its silent backend.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <string>
+
+#include "host/core/SharedLibrary.h"
 
 namespace host {
 namespace {
@@ -38,37 +39,26 @@ struct Mixer {
     std::string error;  // empty: open
 };
 
-template <class Function>
-void Find(void* handle, const char* name, Function& out, std::string& error) {
-    out = reinterpret_cast<Function>(dlsym(handle, name));
-    if (!out && error.empty())
-        error = std::string(kSoname) + " has no " + name;
-}
-
 Mixer OpenMixer() {
     Mixer m;
     // Never closed: the mixer's callbacks may run until the process ends.
-    void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        m.error = why ? why : std::string("cannot open ") + kSoname;
-        return m;
-    }
-    Find(handle, "Mix_OpenAudioDevice", m.OpenAudioDevice, m.error);
-    Find(handle, "Mix_QuerySpec", m.QuerySpec, m.error);
-    Find(handle, "Mix_CloseAudio", m.CloseAudio, m.error);
-    Find(handle, "Mix_AllocateChannels", m.AllocateChannels, m.error);
-    Find(handle, "Mix_LoadWAV_RW", m.LoadWAV_RW, m.error);
-    Find(handle, "Mix_QuickLoad_RAW", m.QuickLoad_RAW, m.error);
-    Find(handle, "Mix_FreeChunk", m.FreeChunk, m.error);
-    Find(handle, "Mix_PlayChannel", m.PlayChannel, m.error);
-    Find(handle, "Mix_HaltChannel", m.HaltChannel, m.error);
-    Find(handle, "Mix_Pause", m.Pause, m.error);
-    Find(handle, "Mix_Resume", m.Resume, m.error);
-    Find(handle, "Mix_Paused", m.Paused, m.error);
-    Find(handle, "Mix_Playing", m.Playing, m.error);
-    Find(handle, "Mix_Volume", m.Volume, m.error);
-    Find(handle, "Mix_GroupAvailable", m.GroupAvailable, m.error);
+    SharedLibrary shared(kSoname);
+    shared.Find("Mix_OpenAudioDevice", m.OpenAudioDevice);
+    shared.Find("Mix_QuerySpec", m.QuerySpec);
+    shared.Find("Mix_CloseAudio", m.CloseAudio);
+    shared.Find("Mix_AllocateChannels", m.AllocateChannels);
+    shared.Find("Mix_LoadWAV_RW", m.LoadWAV_RW);
+    shared.Find("Mix_QuickLoad_RAW", m.QuickLoad_RAW);
+    shared.Find("Mix_FreeChunk", m.FreeChunk);
+    shared.Find("Mix_PlayChannel", m.PlayChannel);
+    shared.Find("Mix_HaltChannel", m.HaltChannel);
+    shared.Find("Mix_Pause", m.Pause);
+    shared.Find("Mix_Resume", m.Resume);
+    shared.Find("Mix_Paused", m.Paused);
+    shared.Find("Mix_Playing", m.Playing);
+    shared.Find("Mix_Volume", m.Volume);
+    shared.Find("Mix_GroupAvailable", m.GroupAvailable);
+    m.error = shared.Error();
     return m;
 }
 

@@ -1,8 +1,7 @@
 #include "host/net/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include "host/core/Log.h"
+#include "host/core/SharedLibrary.h"
 
 namespace host::net {
 
@@ -16,38 +15,27 @@ struct Opening {
     std::string error;  // empty: opened
 };
 
-template <class Function>
-void Find(void* handle, const char* name, Function& out, std::string& error) {
-    out = reinterpret_cast<Function>(dlsym(handle, name));
-    if (!out && error.empty())
-        error = std::string(kSoname) + " has no " + name;
-}
-
 Opening OpenOnce() {
     Opening o;
     // Never closed: curl keeps global state until the process ends.
-    void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        o.error = why ? why : std::string("cannot open ") + kSoname;
-        return o;
-    }
+    SharedLibrary shared(kSoname);
     CurlLibrary& l = o.library;
-    Find(handle, "curl_global_init", l.global_init, o.error);
-    Find(handle, "curl_easy_init", l.easy_init, o.error);
-    Find(handle, "curl_easy_cleanup", l.easy_cleanup, o.error);
-    Find(handle, "curl_easy_setopt", l.easy_setopt, o.error);
-    Find(handle, "curl_easy_getinfo", l.easy_getinfo, o.error);
-    Find(handle, "curl_easy_strerror", l.easy_strerror, o.error);
-    Find(handle, "curl_multi_init", l.multi_init, o.error);
-    Find(handle, "curl_multi_cleanup", l.multi_cleanup, o.error);
-    Find(handle, "curl_multi_add_handle", l.multi_add_handle, o.error);
-    Find(handle, "curl_multi_remove_handle", l.multi_remove_handle, o.error);
-    Find(handle, "curl_multi_perform", l.multi_perform, o.error);
-    Find(handle, "curl_multi_info_read", l.multi_info_read, o.error);
-    Find(handle, "curl_multi_strerror", l.multi_strerror, o.error);
-    Find(handle, "curl_slist_append", l.slist_append, o.error);
-    Find(handle, "curl_slist_free_all", l.slist_free_all, o.error);
+    shared.Find("curl_global_init", l.global_init);
+    shared.Find("curl_easy_init", l.easy_init);
+    shared.Find("curl_easy_cleanup", l.easy_cleanup);
+    shared.Find("curl_easy_setopt", l.easy_setopt);
+    shared.Find("curl_easy_getinfo", l.easy_getinfo);
+    shared.Find("curl_easy_strerror", l.easy_strerror);
+    shared.Find("curl_multi_init", l.multi_init);
+    shared.Find("curl_multi_cleanup", l.multi_cleanup);
+    shared.Find("curl_multi_add_handle", l.multi_add_handle);
+    shared.Find("curl_multi_remove_handle", l.multi_remove_handle);
+    shared.Find("curl_multi_perform", l.multi_perform);
+    shared.Find("curl_multi_info_read", l.multi_info_read);
+    shared.Find("curl_multi_strerror", l.multi_strerror);
+    shared.Find("curl_slist_append", l.slist_append);
+    shared.Find("curl_slist_free_all", l.slist_free_all);
+    o.error = shared.Error();
     if (!o.error.empty())
         return o;
     if (const CURLcode code = l.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK)
