@@ -316,6 +316,22 @@ void BM_FindPathLargestGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPathLargestGrid)->Unit(benchmark::kMicrosecond);
 
+// One level played by the bot to its end (or 20000 frames), each frame's
+// Runtime().Step timed in microseconds.
+std::vector<double> TimedFrames(int level) {
+    CascadeRun run(level);
+    std::vector<double> micros;
+    for (int frame = 0; frame < 20000; ++frame) {
+        if (run.flow->Decided() ||
+            run.bot->BeforeFrame(*run.flow) == app::Autoplayer::Status::Stuck)
+            break;
+        const auto start = std::chrono::steady_clock::now();
+        run.Runtime().Step(kFrame);
+        micros.push_back(MicrosSince(start));
+    }
+    return micros;
+}
+
 // Every shipped level played by the bot from one seed, each frame timed
 // (board logic and the UI pass): the slowest frame of all, its level and
 // its frame in that level, and the slowest once the first frames of each
@@ -329,19 +345,14 @@ void BM_WorstFrameEveryLevel(benchmark::State& state) {
     int worstLevel = 0, worstFrame = 0, worstInPlayLevel = 0;
     for (auto _ : state) {
         for (int level = 1; level < count; ++level) {
-            CascadeRun run(level);
-            for (int frame = 0; frame < 20000; ++frame) {
-                if (run.flow->Decided() ||
-                    run.bot->BeforeFrame(*run.flow) == app::Autoplayer::Status::Stuck)
-                    break;
-                const auto start = std::chrono::steady_clock::now();
-                run.Runtime().Step(kFrame);
-                const double micros = MicrosSince(start);
+            const std::vector<double> timed = TimedFrames(level);
+            for (size_t frame = 0; frame < timed.size(); ++frame) {
+                const double micros = timed[frame];
                 frames.push_back(micros);
                 if (micros > worst) {
                     worst = micros;
                     worstLevel = level;
-                    worstFrame = frame;
+                    worstFrame = static_cast<int>(frame);
                 }
                 if (frame >= kSetUpFrames && micros > worstInPlay) {
                     worstInPlay = micros;
@@ -379,21 +390,12 @@ void BM_WorstFrameEveryLevelReplayed(benchmark::State& state) {
         for (int level = 1; level < count; ++level) {
             std::vector<double> fastest;
             for (int replay = 0; replay < kReplays; ++replay) {
-                CascadeRun run(level);
-                size_t frame = 0;
-                for (; frame < 20000; ++frame) {
-                    if (run.flow->Decided() ||
-                        run.bot->BeforeFrame(*run.flow) == app::Autoplayer::Status::Stuck)
-                        break;
-                    const auto start = std::chrono::steady_clock::now();
-                    run.Runtime().Step(kFrame);
-                    const double micros = MicrosSince(start);
-                    if (replay == 0)
-                        fastest.push_back(micros);
-                    else if (frame < fastest.size())
-                        fastest[frame] = std::min(fastest[frame], micros);
-                }
-                sameFrames = sameFrames && frame == fastest.size();
+                const std::vector<double> timed = TimedFrames(level);
+                if (replay == 0)
+                    fastest = timed;
+                sameFrames = sameFrames && timed.size() == fastest.size();
+                for (size_t frame = 0; frame < std::min(timed.size(), fastest.size()); ++frame)
+                    fastest[frame] = std::min(fastest[frame], timed[frame]);
             }
             for (size_t frame = kSetUpFrames; frame < fastest.size(); ++frame) {
                 inPlay.push_back(fastest[frame]);
