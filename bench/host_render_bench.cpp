@@ -237,6 +237,9 @@ void BM_DrawBusyBoardOffscreen(benchmark::State& state) {
         static_cast<double>(renderer->RestoredPixels()) / (540.0 * 960.0);
     state.counters["redrawn_share"] =
         static_cast<double>(renderer->RedrawnPixels()) / (540.0 * 960.0);
+    // Share kept as it was over changes hidden under unchanged opaque shapes.
+    state.counters["covered_share"] =
+        static_cast<double>(renderer->CoveredPixels()) / (540.0 * 960.0);
 }
 BENCHMARK(BM_DrawBusyBoardOffscreen)->Unit(benchmark::kMillisecond);
 

@@ -134,6 +134,41 @@ TEST(RenderReuse, FramesThatStartAlikeGiveTheSamePixelsAsDrawingEverything) {
     EXPECT_GT(reusedFrames, frames.size() / 4) << "the kept pixels were hardly ever used";
 }
 
+// A translucent quad fading under an opaque one that hides most of it, and
+// a small quad moving over both now and then: the tiles the opaque quad fills
+// stay as they are, or are drawn again from it.
+TEST(RenderReuse, ChangesUnderAnOpaqueCallKeepTheTilesItFills) {
+    auto reusing = SdlRenderer::CreateOffscreen(96, 80);
+    auto plain = SdlRenderer::CreateOffscreen(96, 80);
+    ASSERT_TRUE(reusing && plain);
+    plain->SetReuseUnchangedPixels(false);
+    const Quad ground{0, 0, 96, 80, {40, 120, 60, 255}};
+    const Quad cover{6, 5, 70, 60, {230, 200, 40, 255}};
+    for (int f = 0; f < 24; ++f) {
+        const Quad glow{2, 2, 80, 70, {255, 255, 255, static_cast<uint8_t>(60 + 7 * f)}};
+        const Quad mover{10.0f + 2.5f * static_cast<float>(f), 20, 12, 9, {200, 30, 30, 255}};
+        for (SdlRenderer* renderer : {reusing.get(), plain.get()}) {
+            renderer->Begin({0, 0, 0, 1});
+            DrawQuad(*renderer, ground);
+            DrawQuad(*renderer, glow);
+            DrawQuad(*renderer, cover);
+            if (f % 3 != 0)
+                DrawQuad(*renderer, mover);
+            renderer->End();
+        }
+        const auto a = reusing->ReadPixels();
+        const auto b = plain->ReadPixels();
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->rgba, b->rgba) << "frame " << f;
+        if (f > 0) {
+            // The cover fills nine whole tiles of 16 pixels. The glow changes under
+            // all of them, yet the six the mover never meets are kept as they were.
+            EXPECT_GE(reusing->CoveredPixels(), 6u * 256u) << "frame " << f;
+            EXPECT_LE(reusing->RedrawnPixels() + reusing->CoveredPixels(), 96u * 80u);
+        }
+    }
+}
+
 // A piece of a moving scene: a quad or a fan of triangles with colours
 // blended across them, textured or not, maybe clipped.
 struct Piece {
@@ -349,7 +384,7 @@ TEST(RenderReuse, AMovingBoardGivesTheSamePixelsAsDrawingEverything) {
     // The plain side starts every frame with a new drawer: nothing of the
     // last frame kept there either.
     SceneDrawer reusingDrawer;
-    size_t partial = 0, restored = 0;
+    size_t partial = 0, restored = 0, covered = 0;
     constexpr int kFrames = 90;
     for (int f = 0; f < kFrames; ++f) {
         runtime.Step(1.0f / 60);
@@ -361,9 +396,11 @@ TEST(RenderReuse, AMovingBoardGivesTheSamePixelsAsDrawingEverything) {
         ASSERT_EQ(a->rgba, b->rgba) << "frame " << f;
         partial += reusing->RedrawnPixels() < static_cast<size_t>(270 * 480) ? 1 : 0;
         restored += reusing->RestoredPixels();
+        covered += reusing->CoveredPixels();
     }
     EXPECT_GT(partial, kFrames / 2);
     EXPECT_GT(restored, 0u);
+    EXPECT_GT(covered, 0u) << "no change was ever hidden under a vehicle";
 }
 
 }  // namespace

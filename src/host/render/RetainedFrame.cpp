@@ -127,6 +127,9 @@ void RetainedFrame::Add(std::span<const Vertex> vertices, std::span<const uint32
         key = MixVertex(key, vertices.back());
     }
     call.key = key;
+    call.opaque =
+        !call.texture.rgba && std::all_of(vertices.begin(), vertices.end(),
+                                          [](const Vertex& v) { return v.color.a == 255; });
     f.calls.push_back(std::move(call));
 }
 
@@ -142,10 +145,7 @@ bool RetainedFrame::Same(const Frame& a, const Call& ca, const Frame& b, const C
                        indices * sizeof(uint32_t)) == 0;
 }
 
-void RetainedFrame::DrawCall(const Frame& frame, const Call& call,
-                             const PixelTarget& target) const {
-    if (!target.pixels)
-        return;
+PixelTarget RetainedFrame::ClippedTo(const Call& call, const PixelTarget& target) const {
     PixelTarget t = target;
     if (call.clip) {
         t.clipLeft = call.clip->x;
@@ -153,6 +153,14 @@ void RetainedFrame::DrawCall(const Frame& frame, const Call& call,
         t.clipRight = call.clip->x + std::max(call.clip->width, 0);
         t.clipBottom = call.clip->y + std::max(call.clip->height, 0);
     }
+    return t;
+}
+
+void RetainedFrame::DrawCall(const Frame& frame, const Call& call,
+                             const PixelTarget& target) const {
+    if (!target.pixels)
+        return;
+    const PixelTarget t = ClippedTo(call, target);
     const std::span<const Vertex> vertices(frame.vertices.data() + call.vertexBegin,
                                            call.vertexEnd - call.vertexBegin);
     const std::span<const uint32_t> indices(frame.indices.data() + call.indexBegin,
@@ -177,7 +185,7 @@ void RetainedFrame::MatchCalls() {
     // longest increasing run of the last frame's positions, taking each of
     // this frame's calls with its equals there from last to first.
     const size_t np = previous_.calls.size(), nc = current_.calls.size();
-    previousShared_.assign(np, 0);
+    previousMatch_.assign(np, kNever);
     previousKeys_.clear();
     for (size_t p = 0; p < np; ++p) {
         if (previous_.calls[p].bounds.width > 0)
@@ -213,10 +221,13 @@ void RetainedFrame::MatchCalls() {
     }
     for (int32_t link = tails_.empty() ? -1 : tails_.back(); link >= 0;
          link = links_[link].parent) {
-        previousShared_[links_[link].previous] = 1;
+        Call& before = previous_.calls[links_[link].previous];
+        previousMatch_[links_[link].previous] = links_[link].current;
         Call& call = current_.calls[links_[link].current];
-        call.id = previous_.calls[links_[link].previous].id;
+        call.id = before.id;
         call.settled = true;
+        call.coverKnown = before.coverKnown;
+        call.coverTiles = std::move(before.coverTiles);
     }
 }
 
@@ -232,8 +243,96 @@ void RetainedFrame::ForTilesOf(const PixelRect& r, Visit&& visit) const {
     }
 }
 
-void RetainedFrame::MarkDirty(const PixelRect& r) {
-    ForTilesOf(r, [&](int tile) { dirtyTiles_[static_cast<size_t>(tile)] = 1; });
+PixelRect RetainedFrame::TilesInside(const PixelRect& r) const {
+    const int width = current_.width, height = current_.height;
+    // A tile cut by the picture's edge counts as inside up to that edge.
+    const int x0 = (r.x + kTile - 1) / kTile * kTile, y0 = (r.y + kTile - 1) / kTile * kTile;
+    const int x1 = r.x + r.width >= width ? width : (r.x + r.width) / kTile * kTile;
+    const int y1 = r.y + r.height >= height ? height : (r.y + r.height) / kTile * kTile;
+    if (r.width <= 0 || r.height <= 0 || x0 >= x1 || y0 >= y1)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void RetainedFrame::MarkDirty(const PixelRect& r, uint32_t coverFrom) {
+    ForTilesOf(r, [&](int tile) {
+        const auto t = static_cast<size_t>(tile);
+        dirtyTiles_[t] = 1;
+        coverFrom_[t] = std::max(coverFrom_[t], coverFrom);
+    });
+}
+
+void RetainedFrame::FindCoveredTiles(Call& call) {
+    call.coverKnown = true;
+    call.coverTiles.clear();
+    const PixelRect inside = TilesInside(call.bounds);
+    if (inside.width <= 0)
+        return;
+    const int words = (inside.width + 63) / 64;
+    coverMask_.assign(static_cast<size_t>(words) * static_cast<size_t>(inside.height), 0);
+    PixelTarget t = ClippedTo(call, target_);
+    t.writeLeft = inside.x;
+    t.writeTop = inside.y;
+    t.writeRight = inside.x + inside.width;
+    t.writeBottom = inside.y + inside.height;
+    MarkFilledPixels(
+        t, {current_.vertices.data() + call.vertexBegin, call.vertexEnd - call.vertexBegin},
+        {current_.indices.data() + call.indexBegin, call.indexEnd - call.indexBegin},
+        coverMask_.data(), words);
+    auto rowFull = [&](const uint64_t* row, int from, int to) {
+        for (; from < to; ++from) {
+            if (!(row[from >> 6] >> (from & 63) & 1))
+                return false;
+        }
+        return true;
+    };
+    ForTilesOf(inside, [&](int tile) {
+        const int x = (tile % tileColumns_) * kTile - inside.x;
+        const int y = (tile / tileColumns_) * kTile - inside.y;
+        const int w = std::min(kTile, inside.width - x), h = std::min(kTile, inside.height - y);
+        for (int row = y; row < y + h; ++row) {
+            if (!rowFull(coverMask_.data() + static_cast<size_t>(row) * static_cast<size_t>(words),
+                         x, x + w))
+                return;
+        }
+        call.coverTiles.push_back(static_cast<uint32_t>(tile));
+    });
+}
+
+void RetainedFrame::KeepCoveredTiles() {
+    // A tile stays as it was when a call both frames share fills it whole,
+    // opaquely, after everything that changed on it: its pixels are those
+    // of that call and the same calls after it, in both frames.
+    coveredPixels_ = 0;
+    coverAt_.assign(dirtyTiles_.size(), kNever);
+    for (uint32_t c = static_cast<uint32_t>(current_.calls.size()); c-- > 0;) {
+        Call& call = current_.calls[c];
+        if (!call.settled || !call.opaque || call.bounds.width <= 0)
+            continue;
+        bool wanted = false;
+        ForTilesOf(TilesInside(call.bounds), [&](int tile) {
+            const auto t = static_cast<size_t>(tile);
+            wanted = wanted || (dirtyTiles_[t] && coverAt_[t] == kNever);
+        });
+        if (!wanted)
+            continue;
+        if (!call.coverKnown)
+            FindCoveredTiles(call);
+        for (const uint32_t t : call.coverTiles) {
+            if (!dirtyTiles_[t] || coverAt_[t] != kNever)
+                continue;
+            if (coverFrom_[t] > c) {
+                // Changed over it: redrawn from it.
+                coverAt_[t] = c;
+                continue;
+            }
+            dirtyTiles_[t] = 0;
+            const int x = static_cast<int>(t % static_cast<uint32_t>(tileColumns_)) * kTile;
+            const int y = static_cast<int>(t / static_cast<uint32_t>(tileColumns_)) * kTile;
+            coveredPixels_ += static_cast<size_t>(std::min(kTile, current_.width - x)) *
+                              static_cast<size_t>(std::min(kTile, current_.height - y));
+        }
+    }
 }
 
 void RetainedFrame::CopyTile(int tile, bool toKept) {
@@ -295,6 +394,7 @@ void RetainedFrame::Finish() {
         reusedCalls_ = 0;
         redrawnPixels_ = all;
         restoredPixels_ = 0;
+        coveredPixels_ = 0;
         return;
     }
     MatchCalls();
@@ -303,18 +403,25 @@ void RetainedFrame::Finish() {
             call.id = nextId_++;
     }
     dirtyTiles_.assign(tiles, 0);
-    for (size_t p = 0; p < previous_.calls.size(); ++p) {
-        if (!previousShared_[p])
-            MarkDirty(previous_.calls[p].bounds);
+    coverFrom_.assign(tiles, 0);
+    const auto count = static_cast<uint32_t>(current_.calls.size());
+    // A call that went was under the shared calls after it.
+    uint32_t nextShared = count;
+    for (size_t p = previous_.calls.size(); p-- > 0;) {
+        if (previousMatch_[p] != kNever) {
+            nextShared = previousMatch_[p];
+        } else {
+            MarkDirty(previous_.calls[p].bounds, nextShared);
+        }
     }
-    for (const Call& call : current_.calls) {
-        if (!call.settled)
-            MarkDirty(call.bounds);
+    for (uint32_t c = 0; c < count; ++c) {
+        if (!current_.calls[c].settled)
+            MarkDirty(current_.calls[c].bounds, c + 1);
     }
+    KeepCoveredTiles();
 
     // Walk each dirty tile's calls: do they still start with the kept ones,
     // and which settled calls do they start with now.
-    const auto count = static_cast<uint32_t>(current_.calls.size());
     walks_.assign(tiles, TileWalk{});
     leading_.resize(tiles);
     for (size_t t = 0; t < tiles; ++t) {
@@ -361,11 +468,18 @@ void RetainedFrame::Finish() {
         if (!dirtyTiles_[t])
             continue;
         TileWalk& walk = walks_[t];
-        const bool useKept =
+        const bool keptLeads =
             keptValid_[t] && walk.keptStillLeads && walk.keptMatched == keptCalls_[t].size();
+        const uint32_t afterKept = walk.fromFound ? walk.from : count;
+        // Under a call that fills the tile whole, what came before shows nowhere.
+        const uint32_t cover = coverAt_[t];
+        const bool useKept = keptLeads && (cover == kNever || afterKept >= cover);
         if (useKept) {
             CopyTile(static_cast<int>(t), false);
-            walk.from = walk.fromFound ? walk.from : count;
+            walk.from = afterKept;
+        } else if (cover != kNever) {
+            walk.from = cover;
+            keptValid_[t] = keptLeads ? keptValid_[t] : 0;
         } else {
             FillTileClear(static_cast<int>(t));
             walk.from = 0;

@@ -26,6 +26,10 @@ namespace host {
 //   under the pieces moving on them). While a tile's calls still start with
 //   those, it is filled again from that copy, and only the calls after them
 //   are drawn over it.
+// - A tile where every call that came, went or changed lies under a call
+//   both frames share that fills the whole tile opaquely (a lot fading under
+//   the bus parked on it) is kept as it is. Where something changed over
+//   such a call, the tile is drawn again from it.
 class RetainedFrame {
   public:
     // The picture drawn to, unclipped; it keeps the last frame's pixels
@@ -53,6 +57,8 @@ class RetainedFrame {
     size_t ReusedCalls() const { return reusedCalls_; }
     size_t RedrawnPixels() const { return redrawnPixels_; }
     size_t RestoredPixels() const { return restoredPixels_; }
+    // Pixels kept as they were although a call under them changed.
+    size_t CoveredPixels() const { return coveredPixels_; }
 
   private:
     struct Call {
@@ -64,6 +70,10 @@ class RetainedFrame {
         uint64_t key = 0;      // equal calls have equal keys
         uint64_t id = 0;       // the same while the call stays the same, frame to frame
         bool settled = false;  // as in the frame before
+        bool opaque = false;   // untextured, every corner opaque: hides what is under it
+        // The tiles it fills whole, once known (kept while it stays the same).
+        bool coverKnown = false;
+        std::vector<uint32_t> coverTiles;
     };
     struct Frame {
         std::vector<Vertex> vertices;
@@ -89,9 +99,17 @@ class RetainedFrame {
     void DrawAll();
     // Gives the calls the two frames share, in order, their ids from before.
     void MatchCalls();
-    void MarkDirty(const PixelRect& rect);
+    // The tiles of `rect` change unless a shared opaque call from `coverFrom`
+    // on fills them.
+    void MarkDirty(const PixelRect& rect, uint32_t coverFrom);
+    void KeepCoveredTiles();
+    void FindCoveredTiles(Call& call);
+    PixelTarget ClippedTo(const Call& call, const PixelTarget& target) const;
     template <class Visit>
     void ForTilesOf(const PixelRect& rect, Visit&& visit) const;
+    // The tiles wholly inside `rect` (clipped to the picture), as a pixel
+    // rectangle; empty: none.
+    PixelRect TilesInside(const PixelRect& rect) const;
     void CopyTile(int tile, bool toKept);
     void FillTileClear(int tile);
 
@@ -101,7 +119,7 @@ class RetainedFrame {
     bool reuse_ = true;
     bool forget_ = false;
     uint64_t nextId_ = 1;
-    size_t reusedCalls_ = 0, redrawnPixels_ = 0, restoredPixels_ = 0;
+    size_t reusedCalls_ = 0, redrawnPixels_ = 0, restoredPixels_ = 0, coveredPixels_ = 0;
 
     // The kept pixels of every tile, and the calls that gave them.
     int tileColumns_ = 0, tileRows_ = 0;
@@ -110,7 +128,8 @@ class RetainedFrame {
     std::vector<char> keptValid_;
 
     // Scratch of one frame.
-    std::vector<char> previousShared_;
+    std::vector<uint32_t>
+        previousMatch_;  // per call of the last frame: its place now; kNever: gone
     std::vector<std::pair<uint64_t, uint32_t>> previousKeys_;
     struct Link {
         uint32_t previous, current;
@@ -119,6 +138,10 @@ class RetainedFrame {
     std::vector<Link> links_;
     std::vector<int32_t> tails_;
     std::vector<char> dirtyTiles_;
+    std::vector<uint32_t> coverFrom_;  // per tile: the first call that may hide the changes
+    std::vector<uint32_t>
+        coverAt_;  // per changed tile: the last shared call filling it; kNever: none
+    std::vector<uint64_t> coverMask_;
     std::vector<TileWalk> walks_;
     std::vector<std::vector<uint64_t>> leading_;   // per tile: settled calls it starts with
     std::vector<uint32_t> tileFrom_;               // per tile: first call drawn; max: none

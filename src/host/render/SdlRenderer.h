@@ -44,11 +44,14 @@ class SdlRenderer : public Renderer {
     // default; off draws every frame from scratch.
     void SetReuseUnchangedPixels(bool reuse);
     // In the last offscreen frame: calls whose pixels were all kept from the
-    // frame before, the pixels filled again, and those of them that started
-    // from the kept pixels of the calls under the ones that changed.
+    // frame before, the pixels filled again, those of them that started
+    // from the kept pixels of the calls under the ones that changed, and the
+    // pixels kept as they were because an unchanged opaque call hides every
+    // change under it.
     size_t ReusedCalls() const { return retained_.ReusedCalls(); }
     size_t RedrawnPixels() const { return retained_.RedrawnPixels(); }
     size_t RestoredPixels() const { return retained_.RestoredPixels(); }
+    size_t CoveredPixels() const { return retained_.CoveredPixels(); }
 
     // Shows the finished frame on the window (nothing offscreen).
     void Present();

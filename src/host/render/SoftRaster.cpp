@@ -475,6 +475,16 @@ void FillOne(const PixelTarget& t, const Vertex& a, const Vertex& b, const Verte
               });
 }
 
+// Sets bits `from`..`to` - 1 of a row of 64-bit words.
+inline void SetBits(uint64_t* words, int from, int to) {
+    while (from < to) {
+        const int word = from >> 6, bit = from & 63;
+        const int n = std::min(64 - bit, to - from);
+        words[word] |= (n == 64 ? ~0ull : ((1ull << n) - 1)) << bit;
+        from += n;
+    }
+}
+
 inline uint32_t Texel(const TextureView& t, int x, int y) {
     x = std::clamp(x, 0, t.width - 1);
     y = std::clamp(y, 0, t.height - 1);
@@ -584,6 +594,34 @@ void FillTriangles(const PixelTarget& target, std::span<const Vertex> vertices,
         if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size())
             continue;
         FillOne(target, vertices[a], vertices[b], vertices[c]);
+    }
+}
+
+void MarkFilledPixels(const PixelTarget& target, std::span<const Vertex> vertices,
+                      std::span<const uint32_t> indices, uint64_t* rows, int words) {
+    PixelTarget t = target;
+    t.tiles = nullptr;
+    const int left = std::max(0, t.writeLeft), top = std::max(0, t.writeTop);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size())
+            continue;
+        // The same steps as FillOne takes before it fills a span.
+        const Vertex* v[3] = {&vertices[a], &vertices[b], &vertices[c]};
+        const float area = SortForScan(v);
+        if (!(std::fabs(area) > 1e-6f))
+            continue;
+        Rows walk;
+        if (!CoversARow(t, *v[0], *v[2]) ||
+            !MayMeetColumns(t, vertices[a], vertices[b], vertices[c]) ||
+            !WrittenRows(t, *v[0], *v[2], vertices[a], vertices[b], vertices[c], walk))
+            continue;
+        WalkSpans(t, *v[0], *v[1], *v[2], area, walk,
+                  [&](uint32_t*, float py, int, int, int w0, int w1) {
+                      const int y = static_cast<int>(py);  // the row's centre, y + 0.5
+                      SetBits(rows + static_cast<size_t>(y - top) * static_cast<size_t>(words),
+                              w0 - left, w1 - left);
+                  });
     }
 }
 

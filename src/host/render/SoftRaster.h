@@ -41,6 +41,13 @@ constexpr int kWriteTile = 1 << kWriteTileShift;
 void FillTriangles(const PixelTarget& target, std::span<const Vertex> vertices,
                    std::span<const uint32_t> indices);
 
+// The pixels FillTriangles would write with these triangles, whatever their
+// colours, within the target's clip and write bounds (tiles are not looked
+// at): pixel (x, y) sets bit x - writeLeft of the row y - writeTop in `rows`,
+// `words` 64-bit words to a row. The target's pixels are not touched.
+void MarkFilledPixels(const PixelTarget& target, std::span<const Vertex> vertices,
+                      std::span<const uint32_t> indices, uint64_t* rows, int words);
+
 // A picture to draw from: RGBA bytes, rows from the top.
 struct TextureView {
     const uint8_t* rgba = nullptr;
