@@ -208,8 +208,11 @@ TEST(RenderReuse, MovingPiecesGiveTheSamePixelsAsDrawingEverything) {
     constexpr int kW = 160, kH = 120;
     auto reusing = SdlRenderer::CreateOffscreen(kW, kH);
     auto plain = SdlRenderer::CreateOffscreen(kW, kH);
-    ASSERT_TRUE(reusing && plain);
+    // Reusing too, its frames drawn in bands side by side.
+    auto banded = SdlRenderer::CreateOffscreen(kW, kH);
+    ASSERT_TRUE(reusing && plain && banded);
     plain->SetReuseUnchangedPixels(false);
+    banded->SetDrawThreads(3, 0);
     std::mt19937 rng(23);
     auto roll = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto real = [&rng](float lo, float hi) {
@@ -220,6 +223,7 @@ TEST(RenderReuse, MovingPiecesGiveTheSamePixelsAsDrawingEverything) {
         b = static_cast<uint8_t>(roll(256));
     const auto textureA = reusing->CreateTexture(3, 5, rgba);
     const auto textureB = plain->CreateTexture(3, 5, rgba);
+    const auto textureC = banded->CreateTexture(3, 5, rgba);
 
     auto makePiece = [&] {
         Piece p;
@@ -288,8 +292,10 @@ TEST(RenderReuse, MovingPiecesGiveTheSamePixelsAsDrawingEverything) {
         if (f % 97 == 96)
             clear = {real(0, 1), real(0, 1), real(0, 1), 1};
         const bool readHalfway = f % 41 == 40;
-        for (SdlRenderer* r : {reusing.get(), plain.get()}) {
-            const Texture& texture = r == reusing.get() ? *textureA : *textureB;
+        for (SdlRenderer* r : {reusing.get(), plain.get(), banded.get()}) {
+            const Texture& texture = r == reusing.get() ? *textureA
+                                     : r == plain.get() ? *textureB
+                                                        : *textureC;
             r->Begin(clear);
             for (size_t i = 0; i < scene.size(); ++i) {
                 if (readHalfway && i == scene.size() / 2) {
@@ -303,6 +309,9 @@ TEST(RenderReuse, MovingPiecesGiveTheSamePixelsAsDrawingEverything) {
         const auto b = plain->ReadPixels();
         ASSERT_TRUE(a && b);
         ASSERT_EQ(a->rgba, b->rgba) << "frame " << f;
+        const auto c = banded->ReadPixels();
+        ASSERT_TRUE(c);
+        ASSERT_EQ(c->rgba, b->rgba) << "frame " << f << ", drawn in bands";
         EXPECT_EQ(plain->RedrawnPixels(), static_cast<size_t>(kW * kH));
         partial += reusing->RedrawnPixels() < static_cast<size_t>(kW * kH) ? 1 : 0;
         reusedCalls += reusing->ReusedCalls();
@@ -379,21 +388,26 @@ TEST(RenderReuse, AMovingBoardGivesTheSamePixelsAsDrawingEverything) {
 
     auto reusing = SdlRenderer::CreateOffscreen(270, 480);
     auto plain = SdlRenderer::CreateOffscreen(270, 480);
-    ASSERT_TRUE(reusing && plain);
+    auto banded = SdlRenderer::CreateOffscreen(270, 480);
+    ASSERT_TRUE(reusing && plain && banded);
     plain->SetReuseUnchangedPixels(false);
+    banded->SetDrawThreads(4, 0);
     // The plain side starts every frame with a new drawer: nothing of the
     // last frame kept there either.
-    SceneDrawer reusingDrawer;
+    SceneDrawer reusingDrawer, bandedDrawer;
     size_t partial = 0, restored = 0, covered = 0;
     constexpr int kFrames = 90;
     for (int f = 0; f < kFrames; ++f) {
         runtime.Step(1.0f / 60);
         reusingDrawer.Draw(runtime, *reusing, nullptr);
         SceneDrawer().Draw(runtime, *plain, nullptr);
+        bandedDrawer.Draw(runtime, *banded, nullptr);
         const auto a = reusing->ReadPixels();
         const auto b = plain->ReadPixels();
-        ASSERT_TRUE(a && b);
+        const auto c = banded->ReadPixels();
+        ASSERT_TRUE(a && b && c);
         ASSERT_EQ(a->rgba, b->rgba) << "frame " << f;
+        ASSERT_EQ(c->rgba, b->rgba) << "frame " << f << ", drawn in bands";
         partial += reusing->RedrawnPixels() < static_cast<size_t>(270 * 480) ? 1 : 0;
         restored += reusing->RestoredPixels();
         covered += reusing->CoveredPixels();

@@ -501,12 +501,69 @@ void RetainedFrame::Finish() {
     restoredPixels_ = restored;
     std::sort(keeps_.begin(), keeps_.end());
 
-    // Draw each call on the dirty tiles it comes on, keeping each tile's
-    // pixels aside just before its first unsettled call.
+    DrawBands(redrawn);
+}
+
+void RetainedFrame::DrawBands(size_t redrawnPixels) {
+    const auto count = static_cast<uint32_t>(current_.calls.size());
+    // Bands of tile rows with about as many changed tiles each, drawn side by
+    // side when there is enough to draw.
+    const bool shared = threads_ > 1 && redrawnPixels >= threadsFrom_;
+    if (shared && !pool_)
+        pool_ = std::make_unique<PartsPool>(threads_);
+    const int parts = shared ? 2 * pool_->Threads() : 1;
+    bandRows_.assign(1, 0);
+    if (parts > 1) {
+        size_t dirty = 0;
+        for (char d : dirtyTiles_)
+            dirty += d ? 1 : 0;
+        size_t seen = 0;
+        for (int row = 0; row < tileRows_; ++row) {
+            for (int col = 0; col < tileColumns_; ++col)
+                seen += dirtyTiles_[static_cast<size_t>(row * tileColumns_ + col)] ? 1 : 0;
+            const size_t band = bandRows_.size();
+            if (seen * static_cast<size_t>(parts) >= dirty * band && row + 1 < tileRows_ &&
+                static_cast<int>(band) < parts)
+                bandRows_.push_back(row + 1);
+        }
+    }
+    bandRows_.push_back(tileRows_);
+    const int bands = static_cast<int>(bandRows_.size()) - 1;
+    bandDrawn_.assign(static_cast<size_t>(bands) * count, 0);
+    auto band = [&](int b) {
+        DrawBand(bandRows_[static_cast<size_t>(b)], bandRows_[static_cast<size_t>(b) + 1],
+                 bandDrawn_.data() + static_cast<size_t>(b) * count);
+    };
+    if (bands > 1) {
+        pool_->Run(bands, band);
+    } else {
+        band(0);
+    }
+    reusedCalls_ = 0;
+    for (uint32_t c = 0; c < count; ++c) {
+        if (current_.calls[c].bounds.width <= 0)
+            continue;
+        bool drawn = false;
+        for (int b = 0; b < bands && !drawn; ++b)
+            drawn = bandDrawn_[static_cast<size_t>(b) * count + c] != 0;
+        reusedCalls_ += drawn ? 0 : 1;
+    }
+}
+
+void RetainedFrame::DrawBand(int rowFrom, int rowTo, char* drawn) {
+    // Draw each call on the dirty tiles of the band it comes on, keeping each
+    // tile's pixels aside just before its first unsettled call.
+    const int pixelTop = rowFrom * kTile, pixelBottom = std::min(rowTo * kTile, current_.height);
+    auto inBand = [&](int tile) {
+        const int row = tile / tileColumns_;
+        return row >= rowFrom && row < rowTo;
+    };
     auto keep = keeps_.begin();
     auto keepUpTo = [&](uint32_t c) {
         for (; keep != keeps_.end() && keep->first <= c; ++keep) {
             const int tile = keep->second;
+            if (!inBand(tile))
+                continue;
             CopyTile(tile, true);
             std::swap(keptCalls_[static_cast<size_t>(tile)], leading_[static_cast<size_t>(tile)]);
             keptValid_[static_cast<size_t>(tile)] = 1;
@@ -514,40 +571,47 @@ void RetainedFrame::Finish() {
     };
     PixelTarget target = target_;
     target.tileColumns = tileColumns_;
-    reusedCalls_ = 0;
+    const auto count = static_cast<uint32_t>(current_.calls.size());
     for (uint32_t c = 0; c < count; ++c) {
         keepUpTo(c);
         const Call& call = current_.calls[c];
-        if (call.bounds.width <= 0)
+        const int top = std::max(call.bounds.y, pixelTop);
+        const int bottom = std::min(call.bounds.y + call.bounds.height, pixelBottom);
+        if (call.bounds.width <= 0 || top >= bottom)
             continue;
         // Bound the writes to the tiles it is drawn on.
-        int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+        int left = INT32_MAX, writeTop = INT32_MAX, right = -1, writeBottom = -1;
         bool someSkipped = false;
-        ForTilesOf(call.bounds, [&](int tile) {
+        ForTilesOf({call.bounds.x, top, call.bounds.width, bottom - top}, [&](int tile) {
             if (tileFrom_[static_cast<size_t>(tile)] > c) {
                 someSkipped = true;
                 return;
             }
             const int x = (tile % tileColumns_) * kTile, y = (tile / tileColumns_) * kTile;
             left = std::min(left, x);
-            top = std::min(top, y);
+            writeTop = std::min(writeTop, y);
             right = std::max(right, x + kTile);
-            bottom = std::max(bottom, y + kTile);
+            writeBottom = std::max(writeBottom, y + kTile);
         });
-        if (right < 0) {
-            ++reusedCalls_;
+        if (right < 0)
             continue;
-        }
+        drawn[c] = 1;
         target.writeLeft = left;
-        target.writeTop = top;
+        target.writeTop = writeTop;
         target.writeRight = right;
-        target.writeBottom = bottom;
+        target.writeBottom = writeBottom;
         target.tileLevel = c;
         // Drawn on every tile it meets, the bounds alone will do.
         target.tiles = someSkipped ? tileFrom_.data() : nullptr;
         DrawCall(current_, call, target);
     }
     keepUpTo(kNever);
+}
+
+void RetainedFrame::SetThreads(int threads, size_t fromPixels) {
+    threads_ = threads > 0 ? threads : PictureThreads();
+    threadsFrom_ = fromPixels;
+    pool_.reset();
 }
 
 void RetainedFrame::SetReuse(bool reuse) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/render/PartsPool.h"
 #include "host/render/Renderer.h"
 #include "host/render/SoftRaster.h"
 
@@ -49,6 +50,11 @@ class RetainedFrame {
 
     // Off: every frame is drawn from scratch.
     void SetReuse(bool reuse);
+    // Threads a frame with at least `fromPixels` to fill again is drawn on,
+    // in bands of tiles (the picture is the same); 0: as many as suit the
+    // machine, 1: only the caller's.
+    static constexpr size_t kThreadsFromPixels = 50'000;
+    void SetThreads(int threads, size_t fromPixels = kThreadsFromPixels);
     // The next frame is drawn from scratch (the pixels were changed elsewhere).
     void Forget();
 
@@ -111,6 +117,11 @@ class RetainedFrame {
     // rectangle; empty: none.
     PixelRect TilesInside(const PixelRect& rect) const;
     void CopyTile(int tile, bool toKept);
+    // Draws the calls on the dirty tiles; `redrawnPixels` tells how much.
+    void DrawBands(size_t redrawnPixels);
+    // The same for the tiles of rows rowFrom..rowTo - 1; notes in `drawn`
+    // (a flag per call) which calls it drew.
+    void DrawBand(int rowFrom, int rowTo, char* drawn);
     void FillTileClear(int tile);
 
     PixelTarget target_;
@@ -119,6 +130,9 @@ class RetainedFrame {
     bool reuse_ = true;
     bool forget_ = false;
     uint64_t nextId_ = 1;
+    int threads_ = PictureThreads();
+    size_t threadsFrom_ = kThreadsFromPixels;
+    std::unique_ptr<PartsPool> pool_;  // made when first needed
     size_t reusedCalls_ = 0, redrawnPixels_ = 0, restoredPixels_ = 0, coveredPixels_ = 0;
 
     // The kept pixels of every tile, and the calls that gave them.
@@ -146,6 +160,8 @@ class RetainedFrame {
     std::vector<std::vector<uint64_t>> leading_;   // per tile: settled calls it starts with
     std::vector<uint32_t> tileFrom_;               // per tile: first call drawn; max: none
     std::vector<std::pair<uint32_t, int>> keeps_;  // (before which call, tile)
+    std::vector<int> bandRows_;                    // first tile row of each band, then the end
+    std::vector<char> bandDrawn_;                  // per band and call: drawn there
 };
 
 }  // namespace host

@@ -43,6 +43,12 @@ class SdlRenderer : public Renderer {
     // while a few pieces move): the picture is the same to the byte. On by
     // default; off draws every frame from scratch.
     void SetReuseUnchangedPixels(bool reuse);
+    // Offscreen, the threads a frame with at least `fromPixels` to fill again
+    // is drawn on, in bands (the picture is the same); 0: as suits the
+    // machine, 1: one.
+    void SetDrawThreads(int threads, size_t fromPixels = RetainedFrame::kThreadsFromPixels) {
+        retained_.SetThreads(threads, fromPixels);
+    }
     // In the last offscreen frame: calls whose pixels were all kept from the
     // frame before, the pixels filled again, those of them that started
     // from the kept pixels of the calls under the ones that changed, and the
