@@ -450,17 +450,18 @@ void MeshDrawer::Order(const Vec3& cameraPosition) {
     std::vector<uint32_t> incoming(n, 0);
 
     // Only shapes that meet on screen need an order between them; a sweep
-    // along x finds those pairs.
-    std::vector<uint32_t> byX(n);
-    std::iota(byX.begin(), byX.end(), 0u);
-    std::sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) {
-        return items_[a].screenMin.x < items_[b].screenMin.x;
+    // along y finds those pairs (a portrait picture: fewer shapes share a
+    // band of rows than of columns).
+    std::vector<uint32_t> byY(n);
+    std::iota(byY.begin(), byY.end(), 0u);
+    std::sort(byY.begin(), byY.end(), [&](uint32_t a, uint32_t b) {
+        return items_[a].screenMin.y < items_[b].screenMin.y;
     });
     // Their screen boxes side by side in that order, for the sweep.
     sweep_.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const Item& item = items_[byX[i]];
-        sweep_[i] = {item.screenMin.x, item.screenMax.x, item.screenMin.y, item.screenMax.y};
+        const Item& item = items_[byY[i]];
+        sweep_[i] = {item.screenMin.y, item.screenMax.y, item.screenMin.x, item.screenMax.x};
     }
     for (size_t a = 0; a < n; ++a) {
         const std::array<float, 4> box = sweep_[a];
@@ -470,16 +471,16 @@ void MeshDrawer::Order(const Vec3& cameraPosition) {
                 break;
             if (other[2] > box[3] || other[3] < box[2])
                 continue;
-            const Item& first = items_[byX[a]];
-            const Item& second = items_[byX[b]];
+            const Item& first = items_[byY[a]];
+            const Item& second = items_[byY[b]];
             const int verdict =
                 DrawFirst(first.boxMin, first.boxMax, second.boxMin, second.boxMax, cameraPosition);
             if (verdict > 0) {
-                after_[byX[a]].push_back(byX[b]);
-                ++incoming[byX[b]];
+                after_[byY[a]].push_back(byY[b]);
+                ++incoming[byY[b]];
             } else if (verdict < 0) {
-                after_[byX[b]].push_back(byX[a]);
-                ++incoming[byX[a]];
+                after_[byY[b]].push_back(byY[a]);
+                ++incoming[byY[a]];
             }
         }
     }

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kTile = kWriteTile;
 constexpr uint32_t kNever = UINT32_MAX;
+// What a tile is filled from before its calls are drawn.
+constexpr char kStartAsIs = 0, kStartKept = 1, kStartClear = 2;
 // Edges are stepped in floats: a span may end this far past its corners.
 constexpr float kEdgeMargin = 2.0f;
 // Coordinates beyond this are not bounded (a shape behind the camera).
@@ -462,6 +464,7 @@ void RetainedFrame::Finish() {
     // Fill the dirty tiles from what was kept, or the background; note the
     // tiles that can keep a longer start.
     tileFrom_.assign(tiles, kNever);
+    tileStart_.assign(tiles, kStartAsIs);
     keeps_.clear();
     size_t redrawn = 0, restored = 0;
     for (size_t t = 0; t < tiles; ++t) {
@@ -475,13 +478,13 @@ void RetainedFrame::Finish() {
         const uint32_t cover = coverAt_[t];
         const bool useKept = keptLeads && (cover == kNever || afterKept >= cover);
         if (useKept) {
-            CopyTile(static_cast<int>(t), false);
+            tileStart_[t] = kStartKept;
             walk.from = afterKept;
         } else if (cover != kNever) {
             walk.from = cover;
             keptValid_[t] = keptLeads ? keptValid_[t] : 0;
         } else {
-            FillTileClear(static_cast<int>(t));
+            tileStart_[t] = kStartClear;
             walk.from = 0;
             keptValid_[t] = 0;
         }
@@ -569,6 +572,14 @@ void RetainedFrame::DrawBand(int rowFrom, int rowTo, char* drawn) {
             keptValid_[static_cast<size_t>(tile)] = 1;
         }
     };
+    for (int tile = rowFrom * tileColumns_; tile < rowTo * tileColumns_; ++tile) {
+        const char start = tileStart_[static_cast<size_t>(tile)];
+        if (start == kStartKept) {
+            CopyTile(tile, false);
+        } else if (start == kStartClear) {
+            FillTileClear(tile);
+        }
+    }
     PixelTarget target = target_;
     target.tileColumns = tileColumns_;
     const auto count = static_cast<uint32_t>(current_.calls.size());

@@ -159,6 +159,7 @@ class RetainedFrame {
     std::vector<TileWalk> walks_;
     std::vector<std::vector<uint64_t>> leading_;   // per tile: settled calls it starts with
     std::vector<uint32_t> tileFrom_;               // per tile: first call drawn; max: none
+    std::vector<char> tileStart_;                  // per tile: drawn over, the kept copy or clear
     std::vector<std::pair<uint32_t, int>> keeps_;  // (before which call, tile)
     std::vector<int> bandRows_;                    // first tile row of each band, then the end
     std::vector<char> bandDrawn_;                  // per band and call: drawn there
