@@ -509,12 +509,13 @@ void RetainedFrame::Finish() {
 
 void RetainedFrame::DrawBands(size_t redrawnPixels) {
     const auto count = static_cast<uint32_t>(current_.calls.size());
-    // Bands of tile rows with about as many changed tiles each, drawn side by
-    // side when there is enough to draw.
+    // When there is enough to draw, a band of tile rows for each thread, with
+    // about as many changed tiles each (more bands only draw the shapes they
+    // share more often).
     const bool shared = threads_ > 1 && redrawnPixels >= threadsFrom_;
     if (shared && !pool_)
         pool_ = std::make_unique<PartsPool>(threads_);
-    const int parts = shared ? 2 * pool_->Threads() : 1;
+    const int parts = shared ? pool_->Threads() : 1;
     bandRows_.assign(1, 0);
     if (parts > 1) {
         size_t dirty = 0;
