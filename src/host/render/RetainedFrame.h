@@ -31,6 +31,8 @@ namespace host {
 //   both frames share that fills the whole tile opaquely (a lot fading under
 //   the bus parked on it) is kept as it is. Where something changed over
 //   such a call, the tile is drawn again from it.
+// Tiles are independent of each other, so a frame with much to fill again is
+// drawn in bands of tile rows on a few threads, the caller's among them.
 class RetainedFrame {
   public:
     // The picture drawn to, unclipped; it keeps the last frame's pixels

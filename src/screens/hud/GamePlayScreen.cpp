@@ -124,7 +124,7 @@ void GamePlayScreen::FindControls() {
     if (c.pulse)
         c.pulse->SetEnabled(false);
     if (c.extraMovesText)
-        c.extraMovesText->text = "+" + std::to_string(kExtraMoves);
+        c.extraMovesText->text = std::string("+").append(std::to_string(kExtraMoves));
 }
 
 void GamePlayScreen::BindButtons() {

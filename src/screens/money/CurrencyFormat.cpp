@@ -61,7 +61,7 @@ std::string GroupedWholeNumber(float value) {
     if (whole == 0)
         return "0";
     const std::string digits = fmt::format("{:.0f}", std::fabs(whole));
-    return (whole < 0 ? "-" : "") + Grouped(digits);
+    return std::string(whole < 0 ? "-" : "").append(Grouped(digits));
 }
 
 std::string GroupedTwoDecimals(float value) {
@@ -70,8 +70,9 @@ std::string GroupedTwoDecimals(float value) {
     std::string text = fmt::format("{:.2f}", std::fabs(static_cast<double>(value)));
     const size_t point = text.find('.');
     const bool zero = text.find_first_not_of("0.") == std::string::npos;
-    return (value < 0 && !zero ? "-" : "") + Grouped(std::string_view(text).substr(0, point)) +
-           text.substr(point);
+    return std::string(value < 0 && !zero ? "-" : "")
+        .append(Grouped(std::string_view(text).substr(0, point)))
+        .append(text, point);
 }
 
 std::optional<CurrencyRow> CurrencyFormat::RowOf(LanguageType language) {

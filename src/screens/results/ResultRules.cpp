@@ -21,11 +21,11 @@ int32_t AdReward(const RewardArgs& args) {
 }
 
 std::string RewardText(std::string_view formattedReward) {
-    return "+" + std::string(formattedReward);
+    return std::string("+").append(formattedReward);
 }
 
 std::string MultiplierText(int32_t multiplier) {
-    return "x" + std::to_string(multiplier);
+    return std::string("x").append(std::to_string(multiplier));
 }
 
 std::optional<LoseLayout> LayoutFor(Core::Services::GamePlay::FailReason reason) {

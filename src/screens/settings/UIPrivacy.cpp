@@ -50,7 +50,7 @@ void UIPrivacy::OnInit() {
     scrollView = FindControl<host::ScrollRect>(page, kTypeName, "root_node/Scroll View");
     for (size_t i = 0; i < kParagraphCount; ++i) {
         std::string path(kContentPath);
-        path += "p" + std::to_string(i + 1) + "_txt";
+        path.append("p").append(std::to_string(i + 1)).append("_txt");
         paragraphs[i] = FindControl<host::Text>(page, kTypeName, path);
     }
     closeButton = FindControl<Tessora::UI::Button>(page, kTypeName, "root_node/close_btn");

@@ -58,11 +58,13 @@ std::string Grouped(double ecpm) {
     const size_t dot = plain.find('.');
     std::string whole = plain.substr(0, dot), fraction = plain.substr(dot);
     const size_t sign = !whole.empty() && whole[0] == '-' ? 1 : 0;
-    for (size_t at = whole.size(); at > sign + 3;) {
-        at -= 3;
-        whole.insert(at, ",");
+    std::string grouped;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i > sign && (whole.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += whole[i];
     }
-    return whole + fraction;
+    return grouped.append(fraction);
 }
 
 }  // namespace
@@ -76,7 +78,7 @@ std::string FormatEcpmText(double ecpm, const std::string& style, Random& random
     if (roll < 0.80)
         return Plain(ecpm);
     if (roll < 0.90)
-        return " " + Plain(ecpm) + " ";
+        return std::string(" ").append(Plain(ecpm)).append(" ");
     if (roll < 0.95)
         return Grouped(ecpm);  // thousands separated, where there are thousands
     char text[64];
