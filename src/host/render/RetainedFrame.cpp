@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kTile = kWriteTile;
 constexpr uint32_t kNever = UINT32_MAX;
-// What a tile is filled from before its calls are drawn.
-constexpr char kStartAsIs = 0, kStartKept = 1, kStartClear = 2;
 // Edges are stepped in floats: a span may end this far past its corners.
 constexpr float kEdgeMargin = 2.0f;
 // Coordinates beyond this are not bounded (a shape behind the camera).
@@ -329,10 +327,7 @@ void RetainedFrame::KeepCoveredTiles() {
                 continue;
             }
             dirtyTiles_[t] = 0;
-            const int x = static_cast<int>(t % static_cast<uint32_t>(tileColumns_)) * kTile;
-            const int y = static_cast<int>(t / static_cast<uint32_t>(tileColumns_)) * kTile;
-            coveredPixels_ += static_cast<size_t>(std::min(kTile, current_.width - x)) *
-                              static_cast<size_t>(std::min(kTile, current_.height - y));
+            coveredPixels_ += TilePixels(static_cast<int>(t));
         }
     }
 }
@@ -422,17 +417,95 @@ void RetainedFrame::Finish() {
     }
     KeepCoveredTiles();
 
-    // Walk each dirty tile's calls: do they still start with the kept ones,
-    // and which settled calls do they start with now.
+    size_t redrawn = 0;
+    for (size_t t = 0; t < tiles; ++t)
+        redrawn += dirtyTiles_[t] ? TilePixels(static_cast<int>(t)) : 0;
     walks_.assign(tiles, TileWalk{});
     leading_.resize(tiles);
-    for (size_t t = 0; t < tiles; ++t) {
-        if (dirtyTiles_[t])
-            leading_[t].clear();
+    tileFrom_.assign(tiles, kNever);
+    DrawBands(redrawn);
+    redrawnPixels_ = redrawn;
+}
+
+size_t RetainedFrame::TilePixels(int tile) const {
+    const int x = (tile % tileColumns_) * kTile, y = (tile / tileColumns_) * kTile;
+    return static_cast<size_t>(std::min(kTile, current_.width - x)) *
+           static_cast<size_t>(std::min(kTile, current_.height - y));
+}
+
+void RetainedFrame::DrawBands(size_t redrawnPixels) {
+    const auto count = static_cast<uint32_t>(current_.calls.size());
+    // When there is enough to draw, a band of tile rows for each thread, with
+    // about as many changed tiles each (more bands only draw the shapes they
+    // share more often).
+    const bool shared = threads_ > 1 && redrawnPixels >= threadsFrom_;
+    if (shared && !pool_)
+        pool_ = std::make_unique<PartsPool>(threads_);
+    const int parts = shared ? pool_->Threads() : 1;
+    std::vector<int> firstRows{0};
+    if (parts > 1) {
+        size_t dirty = 0;
+        for (char d : dirtyTiles_)
+            dirty += d ? 1 : 0;
+        size_t seen = 0;
+        for (int row = 0; row < tileRows_; ++row) {
+            for (int col = 0; col < tileColumns_; ++col)
+                seen += dirtyTiles_[static_cast<size_t>(row * tileColumns_ + col)] ? 1 : 0;
+            const size_t band = firstRows.size();
+            if (seen * static_cast<size_t>(parts) >= dirty * band && row + 1 < tileRows_ &&
+                static_cast<int>(band) < parts)
+                firstRows.push_back(row + 1);
+        }
+    }
+    firstRows.push_back(tileRows_);
+    const int bands = static_cast<int>(firstRows.size()) - 1;
+    bands_.resize(static_cast<size_t>(bands));
+    for (int b = 0; b < bands; ++b) {
+        Band& band = bands_[static_cast<size_t>(b)];
+        band.rowFrom = firstRows[static_cast<size_t>(b)];
+        band.rowTo = firstRows[static_cast<size_t>(b) + 1];
+    }
+    auto finish = [this](int b) { FinishBand(bands_[static_cast<size_t>(b)]); };
+    if (bands > 1) {
+        pool_->Run(bands, finish);
+    } else {
+        finish(0);
+    }
+    restoredPixels_ = 0;
+    for (int b = 0; b < bands; ++b)
+        restoredPixels_ += bands_[static_cast<size_t>(b)].restored;
+    reusedCalls_ = 0;
+    for (uint32_t c = 0; c < count; ++c) {
+        if (current_.calls[c].bounds.width <= 0)
+            continue;
+        bool drawn = false;
+        for (int b = 0; b < bands && !drawn; ++b)
+            drawn = bands_[static_cast<size_t>(b)].drawn[c] != 0;
+        reusedCalls_ += drawn ? 0 : 1;
+    }
+}
+
+void RetainedFrame::FinishBand(Band& band) {
+    const auto count = static_cast<uint32_t>(current_.calls.size());
+    const int firstTile = band.rowFrom * tileColumns_, endTile = band.rowTo * tileColumns_;
+    const int pixelTop = band.rowFrom * kTile;
+    const int pixelBottom = std::min(band.rowTo * kTile, current_.height);
+    // The part of a call's bounds in the band.
+    auto inBand = [&](const PixelRect& r) {
+        const int top = std::max(r.y, pixelTop), bottom = std::min(r.y + r.height, pixelBottom);
+        return r.width > 0 && top < bottom ? PixelRect{r.x, top, r.width, bottom - top}
+                                           : PixelRect{};
+    };
+
+    // Walk each dirty tile's calls: do they still start with the kept ones,
+    // and which settled calls do they start with now.
+    for (int tile = firstTile; tile < endTile; ++tile) {
+        if (dirtyTiles_[static_cast<size_t>(tile)])
+            leading_[static_cast<size_t>(tile)].clear();
     }
     for (uint32_t c = 0; c < count; ++c) {
         const Call& call = current_.calls[c];
-        ForTilesOf(call.bounds, [&](int tile) {
+        ForTilesOf(inBand(call.bounds), [&](int tile) {
             const auto t = static_cast<size_t>(tile);
             if (!dirtyTiles_[t])
                 return;
@@ -461,13 +534,12 @@ void RetainedFrame::Finish() {
         });
     }
 
-    // Fill the dirty tiles from what was kept, or the background; note the
-    // tiles that can keep a longer start.
-    tileFrom_.assign(tiles, kNever);
-    tileStart_.assign(tiles, kStartAsIs);
-    keeps_.clear();
-    size_t redrawn = 0, restored = 0;
-    for (size_t t = 0; t < tiles; ++t) {
+    // Start the dirty tiles from what was kept, a call that fills them, or
+    // the background; note the tiles that can keep a longer start.
+    band.keeps.clear();
+    band.restored = 0;
+    for (int tile = firstTile; tile < endTile; ++tile) {
+        const auto t = static_cast<size_t>(tile);
         if (!dirtyTiles_[t])
             continue;
         TileWalk& walk = walks_[t];
@@ -478,13 +550,14 @@ void RetainedFrame::Finish() {
         const uint32_t cover = coverAt_[t];
         const bool useKept = keptLeads && (cover == kNever || afterKept >= cover);
         if (useKept) {
-            tileStart_[t] = kStartKept;
+            CopyTile(tile, false);
             walk.from = afterKept;
+            band.restored += TilePixels(tile);
         } else if (cover != kNever) {
             walk.from = cover;
             keptValid_[t] = keptLeads ? keptValid_[t] : 0;
         } else {
-            tileStart_[t] = kStartClear;
+            FillTileClear(tile);
             walk.from = 0;
             keptValid_[t] = 0;
         }
@@ -492,126 +565,51 @@ void RetainedFrame::Finish() {
         if (!walk.unsettledFound)
             walk.keepAt = count;
         if (walk.keepAt > walk.from && !leading_[t].empty())
-            keeps_.emplace_back(walk.keepAt, static_cast<int>(t));
-        const int x = static_cast<int>(t % static_cast<size_t>(tileColumns_)) * kTile;
-        const int y = static_cast<int>(t / static_cast<size_t>(tileColumns_)) * kTile;
-        const size_t pixels = static_cast<size_t>(std::min(kTile, width - x)) *
-                              static_cast<size_t>(std::min(kTile, height - y));
-        redrawn += pixels;
-        restored += useKept ? pixels : 0;
+            band.keeps.emplace_back(walk.keepAt, tile);
     }
-    redrawnPixels_ = redrawn;
-    restoredPixels_ = restored;
-    std::sort(keeps_.begin(), keeps_.end());
+    std::sort(band.keeps.begin(), band.keeps.end());
 
-    DrawBands(redrawn);
-}
-
-void RetainedFrame::DrawBands(size_t redrawnPixels) {
-    const auto count = static_cast<uint32_t>(current_.calls.size());
-    // When there is enough to draw, a band of tile rows for each thread, with
-    // about as many changed tiles each (more bands only draw the shapes they
-    // share more often).
-    const bool shared = threads_ > 1 && redrawnPixels >= threadsFrom_;
-    if (shared && !pool_)
-        pool_ = std::make_unique<PartsPool>(threads_);
-    const int parts = shared ? pool_->Threads() : 1;
-    bandRows_.assign(1, 0);
-    if (parts > 1) {
-        size_t dirty = 0;
-        for (char d : dirtyTiles_)
-            dirty += d ? 1 : 0;
-        size_t seen = 0;
-        for (int row = 0; row < tileRows_; ++row) {
-            for (int col = 0; col < tileColumns_; ++col)
-                seen += dirtyTiles_[static_cast<size_t>(row * tileColumns_ + col)] ? 1 : 0;
-            const size_t band = bandRows_.size();
-            if (seen * static_cast<size_t>(parts) >= dirty * band && row + 1 < tileRows_ &&
-                static_cast<int>(band) < parts)
-                bandRows_.push_back(row + 1);
-        }
-    }
-    bandRows_.push_back(tileRows_);
-    const int bands = static_cast<int>(bandRows_.size()) - 1;
-    bandDrawn_.assign(static_cast<size_t>(bands) * count, 0);
-    auto band = [&](int b) {
-        DrawBand(bandRows_[static_cast<size_t>(b)], bandRows_[static_cast<size_t>(b) + 1],
-                 bandDrawn_.data() + static_cast<size_t>(b) * count);
-    };
-    if (bands > 1) {
-        pool_->Run(bands, band);
-    } else {
-        band(0);
-    }
-    reusedCalls_ = 0;
-    for (uint32_t c = 0; c < count; ++c) {
-        if (current_.calls[c].bounds.width <= 0)
-            continue;
-        bool drawn = false;
-        for (int b = 0; b < bands && !drawn; ++b)
-            drawn = bandDrawn_[static_cast<size_t>(b) * count + c] != 0;
-        reusedCalls_ += drawn ? 0 : 1;
-    }
-}
-
-void RetainedFrame::DrawBand(int rowFrom, int rowTo, char* drawn) {
-    // Draw each call on the dirty tiles of the band it comes on, keeping each
-    // tile's pixels aside just before its first unsettled call.
-    const int pixelTop = rowFrom * kTile, pixelBottom = std::min(rowTo * kTile, current_.height);
-    auto inBand = [&](int tile) {
-        const int row = tile / tileColumns_;
-        return row >= rowFrom && row < rowTo;
-    };
-    auto keep = keeps_.begin();
+    // Draw each call on the dirty tiles it comes on, keeping each tile's
+    // pixels aside just before its first unsettled call.
+    band.drawn.assign(count, 0);
+    auto keep = band.keeps.begin();
     auto keepUpTo = [&](uint32_t c) {
-        for (; keep != keeps_.end() && keep->first <= c; ++keep) {
+        for (; keep != band.keeps.end() && keep->first <= c; ++keep) {
             const int tile = keep->second;
-            if (!inBand(tile))
-                continue;
             CopyTile(tile, true);
             std::swap(keptCalls_[static_cast<size_t>(tile)], leading_[static_cast<size_t>(tile)]);
             keptValid_[static_cast<size_t>(tile)] = 1;
         }
     };
-    for (int tile = rowFrom * tileColumns_; tile < rowTo * tileColumns_; ++tile) {
-        const char start = tileStart_[static_cast<size_t>(tile)];
-        if (start == kStartKept) {
-            CopyTile(tile, false);
-        } else if (start == kStartClear) {
-            FillTileClear(tile);
-        }
-    }
     PixelTarget target = target_;
     target.tileColumns = tileColumns_;
-    const auto count = static_cast<uint32_t>(current_.calls.size());
     for (uint32_t c = 0; c < count; ++c) {
         keepUpTo(c);
         const Call& call = current_.calls[c];
-        const int top = std::max(call.bounds.y, pixelTop);
-        const int bottom = std::min(call.bounds.y + call.bounds.height, pixelBottom);
-        if (call.bounds.width <= 0 || top >= bottom)
+        const PixelRect part = inBand(call.bounds);
+        if (part.width <= 0)
             continue;
         // Bound the writes to the tiles it is drawn on.
-        int left = INT32_MAX, writeTop = INT32_MAX, right = -1, writeBottom = -1;
+        int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
         bool someSkipped = false;
-        ForTilesOf({call.bounds.x, top, call.bounds.width, bottom - top}, [&](int tile) {
+        ForTilesOf(part, [&](int tile) {
             if (tileFrom_[static_cast<size_t>(tile)] > c) {
                 someSkipped = true;
                 return;
             }
             const int x = (tile % tileColumns_) * kTile, y = (tile / tileColumns_) * kTile;
             left = std::min(left, x);
-            writeTop = std::min(writeTop, y);
+            top = std::min(top, y);
             right = std::max(right, x + kTile);
-            writeBottom = std::max(writeBottom, y + kTile);
+            bottom = std::max(bottom, y + kTile);
         });
         if (right < 0)
             continue;
-        drawn[c] = 1;
+        band.drawn[c] = 1;
         target.writeLeft = left;
-        target.writeTop = writeTop;
+        target.writeTop = top;
         target.writeRight = right;
-        target.writeBottom = writeBottom;
+        target.writeBottom = bottom;
         target.tileLevel = c;
         // Drawn on every tile it meets, the bounds alone will do.
         target.tiles = someSkipped ? tileFrom_.data() : nullptr;

@@ -119,11 +119,18 @@ class RetainedFrame {
     // rectangle; empty: none.
     PixelRect TilesInside(const PixelRect& rect) const;
     void CopyTile(int tile, bool toKept);
-    // Draws the calls on the dirty tiles; `redrawnPixels` tells how much.
+    // Tile rows rowFrom..rowTo - 1, finished on their own.
+    struct Band {
+        int rowFrom = 0, rowTo = 0;
+        std::vector<std::pair<uint32_t, int>> keeps;  // (before which call, tile)
+        std::vector<char> drawn;                      // per call: drawn here
+        size_t restored = 0;                          // pixels started from a kept copy
+    };
+    // Fills the dirty tiles again, `redrawnPixels` in all, in bands.
     void DrawBands(size_t redrawnPixels);
-    // The same for the tiles of rows rowFrom..rowTo - 1; notes in `drawn`
-    // (a flag per call) which calls it drew.
-    void DrawBand(int rowFrom, int rowTo, char* drawn);
+    // Walks, starts and draws the dirty tiles of a band.
+    void FinishBand(Band& band);
+    size_t TilePixels(int tile) const;
     void FillTileClear(int tile);
 
     PixelTarget target_;
@@ -159,12 +166,9 @@ class RetainedFrame {
         coverAt_;  // per changed tile: the last shared call filling it; kNever: none
     std::vector<uint64_t> coverMask_;
     std::vector<TileWalk> walks_;
-    std::vector<std::vector<uint64_t>> leading_;   // per tile: settled calls it starts with
-    std::vector<uint32_t> tileFrom_;               // per tile: first call drawn; max: none
-    std::vector<char> tileStart_;                  // per tile: drawn over, the kept copy or clear
-    std::vector<std::pair<uint32_t, int>> keeps_;  // (before which call, tile)
-    std::vector<int> bandRows_;                    // first tile row of each band, then the end
-    std::vector<char> bandDrawn_;                  // per band and call: drawn there
+    std::vector<std::vector<uint64_t>> leading_;  // per tile: settled calls it starts with
+    std::vector<uint32_t> tileFrom_;              // per tile: first call drawn; max: none
+    std::vector<Band> bands_;
 };
 
 }  // namespace host
